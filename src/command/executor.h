@@ -1,0 +1,28 @@
+// The executor of command strings held in COM.
+#pragma once
+#include <cstdint>
+#include "store/buffer.h"
+
+extern int16_t command_count;
+extern int16_t command_direction;
+extern int16_t current_direction;
+extern unsigned char last_char;
+extern char string_argument[129];
+extern int16_t failure_flag;
+extern int16_t undo_kind;
+extern int16_t previous_undo_kind;
+extern int32_t move_distance_chars;
+extern int32_t move_distance_lines;
+
+constexpr int16_t NOT_FAILING = 0;
+constexpr int16_t FAILING = 1;
+
+// COM's position is past its end.
+bool com_exhausted();
+void execute_commands(TextPos start, int16_t resume);
+void execute_command();
+int16_t read_number();
+int read_string_argument();
+void set_range_at_cursor();
+
+void reset_executor_state();

@@ -1,0 +1,26 @@
+// Command line, settings, start-up and the normal end.
+#pragma once
+#include <cstdint>
+
+extern int16_t journaling;
+extern int16_t eof_mark;
+extern int16_t backup_copies;
+extern int16_t initial_line;
+extern const char* version_string;
+extern int16_t running;
+// Whether start-up has brought the terminal up (a fatal error of the
+// command line comes before it).
+extern int16_t terminal_ready;
+
+// name prefixed by the value of LUMO when set; out holds size bytes.
+char* locate_editor_file(const char* name, char* out, int size);
+// Reads the switches and file names; fatal errors end the program.
+void parse_command_line(int argc, char** argv);
+void run_editor();
+void release_buffers();
+// The whole program from the command line to the end; returns the exit status.
+int editor_main(int argc, char** argv);
+
+// Every global of the editor back to its state before start-up.  For tests.
+void reset_editor_state();
+void reset_control_state();

@@ -1,0 +1,4 @@
+#include "display/help.h"
+#include <cstdlib>
+
+void cmd_H() {}

@@ -1,0 +1,4 @@
+// Help screens.
+#pragma once
+
+void cmd_H();

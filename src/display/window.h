@@ -1,0 +1,30 @@
+// Windows and screen refresh: the window of the current buffer around a
+// fixed cursor row, display forms of characters, the second window.
+#pragma once
+#include <cstdint>
+#include "store/buffer.h"
+
+extern int16_t cursor_row;
+extern int16_t window_top;
+extern int16_t window_bottom;
+extern int16_t windows_shown;
+extern int16_t other_window;
+
+// Fills out (at least 9 bytes) with the display form of c at column col,
+// NUL-terminated; returns its width.
+int16_t display_form(int c, int16_t col, char* out);
+int16_t display_width(int c, int16_t col);
+void show_char(int c);
+void redraw_lines(int16_t first, int16_t last);
+void scroll_window(int16_t n, int16_t first, int16_t last);
+void show_move();
+void advance_column(TextPos target);
+void recompute_column(TextPos target);
+void draw_other_window();
+
+void cmd_RS();
+void cmd_RF();
+void cmd_WD();
+void cmd_WC();
+
+void reset_window_state();

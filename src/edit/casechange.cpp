@@ -1,0 +1,6 @@
+#include "edit/casechange.h"
+#include <cstdlib>
+
+void cmd_CC() {}
+void cmd_CD() {}
+void cmd_CU() {}

@@ -1,0 +1,5 @@
+#include "edit/substitute.h"
+#include <cstdlib>
+
+void cmd_SUB() {}
+void cmd_NS() {}

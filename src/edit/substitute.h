@@ -1,0 +1,5 @@
+// Substitute.
+#pragma once
+
+void cmd_SUB();
+void cmd_NS();

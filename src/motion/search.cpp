@@ -1,0 +1,6 @@
+#include "motion/search.h"
+#include <cstdlib>
+
+void ent_F() {}
+void ent_N() {}
+void cmd_REP() {}

@@ -1,0 +1,17 @@
+#include "store/text.h"
+#include <cstdlib>
+
+int get_next_char(TextBuffer& b) { return {}; }
+int get_prev_char(TextBuffer& b) { return {}; }
+void insert_char(TextBuffer& b, int c) {}
+void insert_chars(TextBuffer& b, const unsigned char* src, int16_t n) {}
+void insert_string(TextBuffer& b, const char* s) {}
+void overwrite_char(TextBuffer& b, int c) {}
+int delete_char(TextBuffer& b) { return {}; }
+void delete_chars(TextBuffer& b, int32_t n) {}
+void copy_chars(TextBuffer& src, TextBuffer& dst, int32_t n) {}
+int find_char_forward(TextBuffer& b, int c, TextPos limit) { return {}; }
+int find_char_backward(TextBuffer& b, int c, TextPos limit) { return {}; }
+void move_bytes(const unsigned char* src, unsigned char* dst, int16_t n) {}
+int16_t scan_forward(const unsigned char* p, int16_t n, int c) { return {}; }
+int16_t scan_backward(const unsigned char* p, int16_t n, int c) { return {}; }
