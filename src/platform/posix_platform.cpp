@@ -26,5 +26,4 @@ void platform_start() {}
 void platform_restore_terminal() {}
 const char* platform_work_dir() { return "/tmp"; }
 void platform_remove_work_dir() {}
-void firmware_write_run(int, int, int, const unsigned char*, const unsigned char*, int, int) {}
 [[noreturn]] void emergency_end() { std::exit(1); }
