@@ -1,0 +1,2 @@
+#include "support/screen.h"
+// Placeholder until the libvterm screen lands.
