@@ -1,16 +1,260 @@
+// The ruler: margins, indent column, tab stops and the two modes, shown on
+// row 2, edited there with RL and kept in the ruler files ruler0.txt to
+// ruler9.txt.
 #include "display/ruler.h"
-#include <cstdlib>
 
-int16_t left_margin{};
-int16_t wrap_column{};
-int16_t right_margin{};
-int16_t indent_column{};
-int16_t auto_indent{};
-int16_t justify{};
-int16_t tab_stops[133]{};
-void set_default_tab_stops() {}
-void draw_ruler() {}
-void read_ruler_file(int digit) {}
-void write_ruler_file(int digit) {}
-void cmd_RL() {}
-void reset_ruler_state() {}
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "control/control.h"
+#include "display/status.h"
+#include "display/terminal.h"
+#include "keys/keyboard.h"
+
+int16_t left_margin = 1;
+int16_t wrap_column = 1;
+int16_t right_margin = 1;
+int16_t indent_column = 1;
+int16_t auto_indent = 0;
+int16_t justify = 0;
+int16_t tab_stops[133];
+
+namespace {
+
+constexpr int16_t LAST_COLUMN = 132;
+constexpr int16_t CURSOR_LEFT_KEY = 28;
+constexpr int16_t CURSOR_RIGHT_KEY = 30;
+
+bool in_columns(long n) { return n >= 1 && n <= LAST_COLUMN; }
+
+// "rulern.txt" with the n replaced by the digit, looked up through LUMO.
+void ruler_file_name(int digit, char* out, int size) {
+    char name[] = "rulern.txt";
+    name[5] = static_cast<char>('0' + digit);
+    locate_editor_file(name, out, size);
+}
+
+// The ruler file as text: CR LF read as LF, the first Ctrl-Z ends it.
+// Ruler files are a few hundred bytes, so the whole text is read at once.
+struct RulerText {
+    std::string text;
+    std::size_t at = 0;
+
+    explicit RulerText(std::FILE* f) {
+        char chunk[512];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+        std::size_t z = text.find('\x1a');
+        if (z != std::string::npos) text.resize(z);
+        std::string folded;
+        folded.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) folded += text[i];
+        text.swap(folded);
+    }
+    int get() { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; }
+    void unget(int c) { if (c != EOF) --at; }
+};
+
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// One item as "%c%d%c" reads it.  Returns how many of the three parts matched
+// (0 at the end of the file); the number is clamped so that it cannot overflow.
+int read_item(RulerText& in, int& letter, long& number) {
+    letter = in.get();
+    if (letter == EOF) return 0;
+    int c = in.get();
+    while (is_space(c)) c = in.get();
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        int d = in.get();
+        if (d < '0' || d > '9') {
+            // A sign with no digit matches nothing; the sign is consumed.
+            in.unget(d);
+            return 1;
+        }
+        c = d;
+    }
+    if (c < '0' || c > '9') {
+        in.unget(c);
+        return 1;
+    }
+    long value = 0;
+    while (c >= '0' && c <= '9') {
+        if (value < 100000) value = value * 10 + (c - '0');
+        c = in.get();
+    }
+    number = negative ? -value : value;
+    // c is the separator, consumed whatever it is.
+    return c == EOF ? 2 : 3;
+}
+
+}  // namespace
+
+void set_default_tab_stops() {
+    for (int c = 0; c <= LAST_COLUMN; ++c) tab_stops[c] = (c >= 1 && c % 8 == 1) ? 1 : 0;
+}
+
+void reset_ruler_state() {
+    left_margin = wrap_column = right_margin = indent_column = 1;
+    auto_indent = justify = 0;
+    set_default_tab_stops();
+}
+
+void draw_ruler() {
+    char line[LAST_COLUMN + 2];
+    int width = screen_width < LAST_COLUMN ? screen_width : LAST_COLUMN;
+    for (int c = 1; c <= width; ++c) line[c - 1] = tab_stops[c] ? 'T' : ' ';
+    line[width] = '\0';
+    auto place = [&](int16_t column, char letter) {
+        if (column >= 1 && column <= width) line[column - 1] = letter;
+    };
+    place(indent_column, 'I');
+    place(right_margin, justify ? 'J' : 'R');
+    place(left_margin, 'L');
+    place(wrap_column, auto_indent ? 'A' : 'W');
+
+    int16_t row, column, attr;
+    save_write_state(&row, &column, &attr, 2, 1, ATTR_REVERSE);
+    put_screen_string(line);
+    restore_write_state(row, column, attr);
+}
+
+void read_ruler_file(int digit) {
+    char name[256];
+    ruler_file_name(digit, name, sizeof name);
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) {
+        show_error("Could not open ruler file");
+        return;
+    }
+    for (int c = 1; c <= LAST_COLUMN; ++c) tab_stops[c] = 0;
+    wrap_column = left_margin = right_margin = 1;
+    auto_indent = 0;
+
+    RulerText in(f);
+    for (;;) {
+        int letter;
+        long number = 0;
+        int matched = read_item(in, letter, number);
+        if (matched == 0) break;
+        if (letter == ' ' || letter == '\0') break;
+        // An item without its number, or with one outside the 132 columns,
+        // sets nothing: the ruler never holds a column the screen cannot show.
+        bool usable = matched >= 2 && in_columns(number);
+        int16_t n = usable ? static_cast<int16_t>(number) : 1;
+        switch (letter) {
+        case 'L': if (usable) left_margin = n; break;
+        case 'W': if (usable) { wrap_column = n; auto_indent = 0; } break;
+        case 'A': if (usable) { wrap_column = n; auto_indent = 1; } break;
+        case 'R': if (usable) { right_margin = n; justify = 0; } break;
+        case 'J': if (usable) { right_margin = n; justify = 1; } break;
+        case 'I': if (usable) indent_column = n; break;
+        case 'T': if (usable) tab_stops[n] = 1; break;
+        default: show_error("Illegal contents of ruler file"); break;
+        }
+        if (matched == 2) break;   // the file ended right after the number
+    }
+    std::fclose(f);
+}
+
+void write_ruler_file(int digit) {
+    char name[256];
+    ruler_file_name(digit, name, sizeof name);
+    std::FILE* f = std::fopen(name, "wb");
+    if (!f) {
+        show_error("Could not open ruler file");
+        return;
+    }
+    std::fprintf(f, "L%d ", left_margin);
+    std::fprintf(f, auto_indent ? "A%d " : "W%d ", wrap_column);
+    std::fprintf(f, justify ? "J%d " : "R%d ", right_margin);
+    std::fprintf(f, "I%d ", indent_column);
+    for (int c = 1; c <= LAST_COLUMN; ++c)
+        if (tab_stops[c]) std::fprintf(f, "T%d ", c);
+    bool failed = std::ferror(f) != 0;
+    if (std::fclose(f) != 0 || failed) show_error("Error closing ruler file");
+}
+
+namespace {
+
+// The right margin may go at column (R or J) when it lies right of the left
+// margin and the word-wrap column, or on column 1, which removes it.
+bool right_margin_allowed(int16_t column) {
+    return (column > left_margin && column > wrap_column) || column == 1;
+}
+
+bool left_of_right_margin(int16_t column) { return column < right_margin || right_margin == 1; }
+
+void ruler_key(int code, int16_t& column) {
+    switch (code) {
+    case '-': tab_stops[column] = 0; return;
+    case 'T': case 't': tab_stops[column] = 1; return;
+    case 'I': case 'i': indent_column = column; return;
+    case 'L': case 'l':
+        if (left_of_right_margin(column)) left_margin = column;
+        else show_error("Left margin must be left of right margin");
+        return;
+    case 'W': case 'w':
+        if (left_of_right_margin(column)) { wrap_column = column; auto_indent = 0; }
+        else show_error("Word wrap column must be left of right margin");
+        return;
+    case 'A': case 'a': wrap_column = column; auto_indent = 1; return;
+    case 'R': case 'r': case 'J': case 'j':
+        if (right_margin_allowed(column)) {
+            right_margin = column;
+            justify = (code == 'J' || code == 'j') ? 1 : 0;
+        } else {
+            show_error("Right margin must be right of left margin and word wrap column");
+        }
+        return;
+    case ' ':
+        tab_stops[column] = 0;
+        if (right_margin == column) right_margin = 1;
+        if (left_margin == column) left_margin = 1;
+        if (wrap_column == column) wrap_column = 1;
+        return;
+    case '\t': {
+        int16_t next = column + 1;
+        while (next < LAST_COLUMN && !tab_stops[next]) ++next;
+        column = next > LAST_COLUMN ? LAST_COLUMN : next;
+        return;
+    }
+    case '\b': column = 1; return;
+    default:
+        if (code >= '0' && code <= '9') read_ruler_file(code - '0');
+        else show_error("Illegal character");
+        return;
+    }
+}
+
+}  // namespace
+
+void cmd_RL() {
+    int16_t saved_row, saved_column;
+    save_write_state(&saved_row, &saved_column, nullptr, 2, 1, 0);
+    for (;;) {
+        KeyCode k = get_key();
+        if (k.function_key_flag) {
+            if (k.prefix_flag) show_error("Illegal character");
+            else if (k.code == CURSOR_RIGHT_KEY) { if (write_column < LAST_COLUMN) ++write_column; }
+            else if (k.code == CURSOR_LEFT_KEY) { if (write_column > 1) --write_column; }
+            else show_error("Illegal character");
+            continue;
+        }
+        if (k.prefix_flag) {
+            if (k.code >= '0' && k.code <= '9') write_ruler_file(k.code - '0');
+            else show_error("Illegal character");
+        } else if (k.code == '\r') {
+            set_write_position(saved_row, saved_column);
+            return;
+        } else {
+            int16_t column = write_column;
+            ruler_key(k.code, column);
+            write_column = column;
+        }
+        draw_ruler();
+    }
+}
