@@ -1,8 +1,9 @@
 // Fill, centre and word wrap.
 #pragma once
+#include "store/buffer.h"
 
-// Fills the text of the current entity range (word wrap uses it).
-void fill_range();
+// Fills the text between two positions of the current buffer (TF and word wrap).
+void fill_range(TextPos start, TextPos end);
 
 void cmd_CL();
 void cmd_TAD();
