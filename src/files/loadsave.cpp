@@ -398,8 +398,9 @@ void cmd_FE() {
         save_file(fb.output_name);
         if (error_flag) return;
     }
-    std::strncpy(fb.name_copy, string_argument, sizeof fb.name_copy - 1);
-    fb.name_copy[sizeof fb.name_copy - 1] = '\0';
+    std::size_t len = ::strnlen(string_argument, sizeof fb.name_copy - 1);
+    std::memcpy(fb.name_copy, string_argument, len);
+    fb.name_copy[len] = '\0';
     empty_current_buffer();
     fb.input_name = fb.name_copy;
     fb.output_name = fb.name_copy;
