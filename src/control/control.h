@@ -12,7 +12,12 @@ extern int16_t running;
 // command line comes before it).
 extern int16_t terminal_ready;
 
-// name prefixed by the value of LUMO when set; out holds size bytes.
+// The line shown on the message line when the editor is ready for keys.
+constexpr const char* NOTICE_LINE = "F1 H: help   F1 X: save and leave   F1 Q: quit";
+constexpr const char* VERSION = "2.0(84)";
+
+// name prefixed by the value of LUMO when set; out holds size bytes.  A name
+// that does not fit is cut short (always NUL-terminated).
 char* locate_editor_file(const char* name, char* out, int size);
 // Reads the switches and file names; fatal errors end the program.
 void parse_command_line(int argc, char** argv);

@@ -64,5 +64,15 @@ void firmware_write_run(int row, int column, int count, const unsigned char* cha
 
 // The emergency end for end of input, hang-up and the terminating signals:
 // journals flushed, closed and kept; work files and their directory removed;
-// terminal line settings restored; exit status not 0.
+// terminal line settings restored; exit status not 0 (128 + the signal's
+// number after a signal, 1 after end of input or hang-up).
 [[noreturn]] void emergency_end();
+
+// Marks that the editor has begun to end (normally or fatally), so that a
+// signal arriving now does not start an emergency end in the middle of it.
+void platform_end_begins();
+// The exit status of the emergency end under way, or 0 when there is none.
+int emergency_exit_status();
+// The signal and end bookkeeping back to its state before start-up.  For
+// tests; the terminal settings and the work directory are left alone.
+void reset_platform_state();
