@@ -9,7 +9,9 @@ struct VTermScreen;
 
 class Screen {
 public:
-    explicit Screen(int rows = 24, int cols = 80);
+    // utf8: the bytes fed are UTF-8 (as the editor sends them in a UTF-8
+    // locale); otherwise each byte 160..255 is the Latin-1 character.
+    explicit Screen(int rows = 24, int cols = 80, bool utf8 = true);
     ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
@@ -33,11 +35,24 @@ public:
     };
     Cell cell(int r, int c) const;
 
+    // The emulator keeps its size; these record what the terminal was asked:
+    // true after the last column-mode request was for 132 columns.
+    bool wide_mode() const { return wide_; }
+    // Bells rung so far.
+    int bells() const { return bells_; }
+
     // Every row, numbered, for failure messages.
     std::string dump() const;
 
 private:
     int rows_, cols_;
+    bool utf8_;
     VTerm* vt_;
     VTermScreen* screen_;
+    bool wide_ = false;
+    int bells_ = 0;
+    std::string pending_;   // the start of a column-mode request split across feeds
+
+    static int on_bell(void* user);
+    void watch_column_mode(const std::string& bytes);
 };
