@@ -8,6 +8,8 @@ extern int16_t command_direction;
 extern int16_t current_direction;
 extern unsigned char last_char;
 extern char string_argument[129];
+// Characters in string_argument (it may hold NUL bytes of its own).
+extern int16_t string_argument_length;
 extern int16_t failure_flag;
 extern int16_t undo_kind;
 extern int16_t previous_undo_kind;
@@ -16,6 +18,7 @@ extern int32_t move_distance_lines;
 
 constexpr int16_t NOT_FAILING = 0;
 constexpr int16_t FAILING = 1;
+constexpr int STRING_ARGUMENT_MAX = 128;
 
 // COM's position is past its end.
 bool com_exhausted();
