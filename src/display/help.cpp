@@ -1,4 +1,4 @@
+// Help screens.
 #include "display/help.h"
-#include <cstdlib>
 
 void cmd_H() {}

@@ -1,7 +1,16 @@
+// Fill, centre and word wrap.  TF and TAD read their entity argument.
 #include "edit/fill.h"
-#include <cstdlib>
+#include "command/executor.h"
+#include "motion/entity.h"
 
 void fill_range(TextPos, TextPos) {}
+
 void cmd_CL() {}
-void cmd_TAD() {}
-void cmd_TF() {}
+
+void cmd_TAD() {
+    if (!parse_entity_argument() || failure_flag) return;
+}
+
+void cmd_TF() {
+    if (!parse_entity_argument() || failure_flag) return;
+}

@@ -1,5 +1,5 @@
+// Undelete and undo.  None of these commands takes an argument.
 #include "edit/undo.h"
-#include <cstdlib>
 
 void cmd_UC() {}
 void cmd_UL() {}
