@@ -58,6 +58,13 @@ void make_room(TextBuffer& b);
 void drop_front_page(TextBuffer& b);
 void flush_pass(TextBuffer& b);
 
+// Page transfers: one whole page at a time, repositioning the file only when
+// the page is not the one after the last transferred.  A failure is fatal.
+void read_page(WorkFile& f, unsigned char* dst, PageNum page);
+void write_page(WorkFile& f, const unsigned char* src, PageNum page);
+// Appends the next page of the input work file to the window.
+void read_next_page(TextBuffer& b);
+
 // Creates the six buffers (init_buffer with MAIN1 .. COM), as start-up does.
 void init_all_buffers();
 // Returns the store to its state before start-up (closes and deletes any
