@@ -33,6 +33,15 @@ bool FakePlatform::run_command(const char* line) {
 }
 
 void FakePlatform::exit_process(int status) {
+    exit_status = status;
+    if (output_to_stderr_on_exit) {
+        std::size_t done = 0;
+        while (done < output.size()) {
+            ssize_t k = ::write(2, output.data() + done, output.size() - done);
+            if (k <= 0) break;
+            done += static_cast<std::size_t>(k);
+        }
+    }
     std::fflush(nullptr);
     ::_exit(status);
 }

@@ -17,6 +17,10 @@ public:
     // Called when the scripted input runs out; the default ends the process
     // the way end of input does.
     int (*on_input_exhausted)() = nullptr;
+    // Death tests: write every recorded terminal byte to standard error on
+    // exit, where the parent can match it.
+    bool output_to_stderr_on_exit = false;
+    int exit_status = -1;               // the last status given to exit_process
 
     void term_write(const char* bytes, std::size_t n) override;
     int console_read_byte() override;
