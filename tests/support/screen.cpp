@@ -100,7 +100,7 @@ int Screen::cursor_col() const {
 
 std::string Screen::dump() const {
     std::string s;
-    char num[8];
+    char num[16];
     for (int r = 1; r <= rows_; ++r) {
         std::snprintf(num, sizeof num, "%2d|", r);
         s += num;
