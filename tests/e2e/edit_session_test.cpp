@@ -117,7 +117,7 @@ TEST_F(EditSession, UnnamedBufferCannotBeSavedButCanBeQuit) {
     EXPECT_TRUE(ed.running());
 
     ed.type("\x11");
-    ASSERT_TRUE(ed.wait_for_text("Unsaved data in buffers. Quit? <Y/N>: ")) << ed.screen().dump();
+    ASSERT_TRUE(ed.wait_for_text("Unsaved data in buffers. Quit? <Y/N>:")) << ed.screen().dump();
     ed.type("x");          // refused: the question stays
     ed.settle();
     EXPECT_TRUE(ed.running());
