@@ -181,7 +181,8 @@ TEST_F(TypingTest, CharacterByCode) {
 }
 
 TEST_F(TypingTest, CharacterByCodeRefusesLineEndAndCodesAbove255) {
-    for (const char* cmd : {"10:CH.", "256:CH.", "1000:CH."}) {
+    // 40000 does not fit the count and must not come out as some other byte.
+    for (const char* cmd : {"10:CH.", "256:CH.", "1000:CH.", "40000:CH."}) {
         show_text("ab", 2);
         run(cmd);
         EXPECT_TRUE(error_flag) << cmd;
