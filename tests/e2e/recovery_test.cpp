@@ -1,0 +1,153 @@
+// Recovery on the real program: an editor killed in the middle of its work
+// loses no key; the next start on the same file replays the journal and
+// shows the text as it was.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "support/pty_driver.h"
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void write_all(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+class Recovery : public ::testing::Test {
+protected:
+    std::string root, work, lumo, tmp;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/lumo-recovery-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        work = root + "/work";
+        lumo = root + "/lumo/";
+        tmp = root + "/tmp";
+        for (const std::string& d : {work, lumo, tmp}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+        // Return, the four cursor keys, save and exit, and quit.
+        write_all(lumo + "Lumokeys.Txt",
+                  "; keys of the recovery test\r\n"
+                  "A013:NL.\r\n"
+                  "F027-@L.\r\n"
+                  "F028-@C.\r\n"
+                  "F029+@L.\r\n"
+                  "F030+@C.\r\n"
+                  "A024:X.\r\n"
+                  "A017:Q.\r\n");
+        write_all(lumo + "ruler0.txt", "L1 W1 R1 I1 T1 T9 T17 T25 T33 ");
+    }
+
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + root + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root;
+    }
+
+    PtyOptions options(const std::string& file) {
+        PtyOptions o;
+        o.args = {file};
+        o.work_dir = work;
+        o.lumo = lumo;
+        o.tmp_dir = tmp;
+        return o;
+    }
+};
+
+TEST_F(Recovery, KilledEditorIsReplayedOnTheNextStart) {
+    write_all(work + "/doc.txt", "hello\r\nworld\r\n");
+    // Return, the cursor keys (escape sequences in both forms), a repeat
+    // count, and plain text; the cursor up key ends at the start of the line.
+    const std::string keys = "abc\r\x1b[B\x1bOC\x1bOCX\x1bOP3z\x1b[A!";
+    {
+        PtyDriver ed(options("doc.txt"));
+        ASSERT_TRUE(ed.start());
+        ASSERT_TRUE(ed.wait_for_text("hello")) << ed.screen().dump();
+        ed.type(keys);
+        ASSERT_TRUE(ed.wait_for_text("!woXzzzrld")) << ed.screen().dump();
+        ed.send_signal(SIGKILL);
+        EXPECT_EQ(ed.wait_exit(), 128 + SIGKILL);
+    }
+    // Not one key lost, although nothing had a chance to flush.
+    EXPECT_EQ(read_all(work + "/doc.JOU"), keys);
+    EXPECT_EQ(read_all(work + "/doc.txt"), "hello\r\nworld\r\n");
+
+    PtyDriver ed(options("doc.txt"));
+    ASSERT_TRUE(ed.start());
+    ASSERT_TRUE(ed.wait_for_text("Recovery completed")) << ed.screen().dump();
+    ed.settle();
+    EXPECT_EQ(ed.screen().row(10), "abc") << ed.screen().dump();
+    EXPECT_EQ(ed.screen().row(11), "hello") << ed.screen().dump();
+    EXPECT_EQ(ed.screen().row(12), "!woXzzzrld") << ed.screen().dump();
+    EXPECT_EQ(ed.screen().row(24), "Recovery completed");
+    EXPECT_EQ(ed.screen().row(1)[0], '*') << "the recovered buffer is modified";
+    EXPECT_EQ(ed.screen().cursor_row(), 12);
+    EXPECT_EQ(ed.screen().cursor_col(), 2);
+
+    // Going on after recovery: the new key follows the replayed ones.
+    ed.type("?");
+    ASSERT_TRUE(ed.wait_for_text("!?woXzzzrld")) << ed.screen().dump();
+    EXPECT_EQ(ed.screen().row(24), "") << "the next key clears the message";
+    EXPECT_EQ(read_all(work + "/doc.JOU"), keys + "?");
+
+    ed.type("\x18");
+    EXPECT_EQ(ed.wait_exit(), 0);
+    EXPECT_EQ(read_all(work + "/doc.txt"), "abc\r\nhello\r\n!?woXzzzrld\r\n");
+    EXPECT_FALSE(exists(work + "/doc.JOU")) << "a normal end leaves no journal";
+}
+
+TEST_F(Recovery, HangUpKeepsTheJournalAndWithoutJournalingItIsLeftAlone) {
+    write_all(work + "/doc.txt", "text\r\n");
+    {
+        PtyDriver ed(options("doc.txt"));
+        ASSERT_TRUE(ed.start());
+        ASSERT_TRUE(ed.wait_for_text("text")) << ed.screen().dump();
+        ed.type("new ");
+        ASSERT_TRUE(ed.wait_for_text("new text")) << ed.screen().dump();
+        ed.hang_up();
+        EXPECT_NE(ed.wait_exit(), 0);
+    }
+    EXPECT_EQ(read_all(work + "/doc.JOU"), "new ");
+
+    // With -j the leftover journal is neither replayed nor touched.
+    {
+        PtyOptions o = options("doc.txt");
+        o.args = {"-j", "doc.txt"};
+        PtyDriver ed(o);
+        ASSERT_TRUE(ed.start());
+        ASSERT_TRUE(ed.wait_for_text("text")) << ed.screen().dump();
+        ed.settle();
+        EXPECT_EQ(ed.screen().row(12), "text") << ed.screen().dump();
+        ed.type("x\x11y");
+        EXPECT_EQ(ed.wait_exit(), 0);
+    }
+    EXPECT_EQ(read_all(work + "/doc.JOU"), "new ");
+    EXPECT_EQ(read_all(work + "/doc.txt"), "text\r\n");
+
+    // The next journaled start still recovers it.
+    PtyDriver ed(options("doc.txt"));
+    ASSERT_TRUE(ed.start());
+    ASSERT_TRUE(ed.wait_for_text("new text")) << ed.screen().dump();
+    ed.type("\x18");
+    EXPECT_EQ(ed.wait_exit(), 0);
+    EXPECT_EQ(read_all(work + "/doc.txt"), "new text\r\n");
+    EXPECT_FALSE(exists(work + "/doc.JOU"));
+}
+
+}  // namespace
