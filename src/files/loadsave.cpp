@@ -52,25 +52,68 @@ struct TextReader {
 
     explicit TextReader(int f) : fd(f) {}
 
-    // The next raw byte of the file, or -1 at its end.
-    int raw() {
-        if (at == have) {
-            if (ended) return -1;
-            ssize_t r;
-            do r = ::read(fd, io_buffer, IO_SIZE); while (r < 0 && errno == EINTR);
-            if (r <= 0) {
-                failed = r < 0;
-                ended = true;
-                return -1;
-            }
-            have = static_cast<std::size_t>(r);
-            at = 0;
+    // Reads the next transfer when the last one is used up.  Nothing from
+    // the first Ctrl-Z on is ever handed out.
+    void refill() {
+        if (at < have || ended) return;
+        ssize_t r;
+        do r = ::read(fd, io_buffer, IO_SIZE); while (r < 0 && errno == EINTR);
+        at = have = 0;
+        if (r <= 0) {
+            failed = r < 0;
+            ended = true;
+            return;
         }
-        return io_buffer[at++];
+        have = static_cast<std::size_t>(r);
+        if (const void* z = std::memchr(io_buffer, CTRL_Z, have)) {
+            have = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - io_buffer);
+            ended = true;
+        }
     }
 
-    // Fills out with the next chunk: up to and including a line feed, or
-    // CHUNK_SIZE characters.  Returns its length, 0 at the end of the text.
+    // The next raw byte of the text, or -1 at its end.
+    int raw() {
+        refill();
+        return at < have ? io_buffer[at++] : -1;
+    }
+
+    // The next chunk: up to and including a line feed, or CHUNK_SIZE
+    // characters.  Sets len, 0 at the end of the text; the characters are
+    // either in out or straight in the transfer buffer.
+    const unsigned char* next_chunk(unsigned char* out, int& len) {
+        refill();
+        // The common case, a whole line already in the transfer buffer.
+        if (!pending_cr && at < have) {
+            const unsigned char* p = io_buffer + at;
+            std::size_t left = have - at;
+            std::size_t avail = left < CHUNK_SIZE ? left : CHUNK_SIZE;
+            if (const void* lf = std::memchr(p, LF, avail)) {
+                std::size_t i = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p);
+                const void* cr = std::memchr(p, CR, i);
+                if (!cr) {
+                    at += i + 1;
+                    len = static_cast<int>(i + 1);
+                    return p;
+                }
+                if (cr == p + i - 1) {   // CR LF, and no other CR in the line
+                    std::memcpy(out, p, i - 1);
+                    out[i - 1] = LF;
+                    at += i + 1;
+                    len = static_cast<int>(i);
+                    return out;
+                }
+            } else if (avail == CHUNK_SIZE && !std::memchr(p, CR, avail)) {
+                at += avail;
+                len = CHUNK_SIZE;
+                return p;
+            }
+        }
+        len = chunk(out);
+        return out;
+    }
+
+    // The same, a byte at a time: lone CRs, Ctrl-Z, and line ends that
+    // straddle two transfers.
     int chunk(unsigned char* out) {
         int n = 0;
         while (n < CHUNK_SIZE) {
@@ -135,10 +178,30 @@ struct TextWriter {
         if (fill == IO_SIZE) flush();
         io_buffer[fill++] = c;
     }
+    void put_run(const unsigned char* p, std::size_t n) {
+        while (n) {
+            if (fill == IO_SIZE) flush();
+            std::size_t k = IO_SIZE - fill < n ? IO_SIZE - fill : n;
+            std::memcpy(io_buffer + fill, p, k);
+            fill += k;
+            p += k;
+            n -= k;
+        }
+    }
+    // Every LF goes out as CR LF; everything else as it is.
     void put_text(const unsigned char* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (p[i] == LF) put(CR);
-            put(p[i]);
+        while (n) {
+            const void* lf = std::memchr(p, LF, n);
+            std::size_t k = lf ? static_cast<const unsigned char*>(lf) - p : n;
+            put_run(p, k);
+            p += k;
+            n -= k;
+            if (lf) {
+                put(CR);
+                put(LF);
+                ++p;
+                --n;
+            }
         }
     }
 };
@@ -348,8 +411,11 @@ void load_text_file(const char* name) {
     TextReader in(fd);
     unsigned char chunk[CHUNK_SIZE];
     int32_t n = 0;
-    for (int k; (k = in.chunk(chunk)) > 0;) {
-        insert_chars(dest, chunk, static_cast<int16_t>(k));
+    for (;;) {
+        int k;
+        const unsigned char* text = in.next_chunk(chunk, k);
+        if (k == 0) break;
+        insert_chars(dest, text, static_cast<int16_t>(k));
         n += k;
     }
     ::close(fd);
