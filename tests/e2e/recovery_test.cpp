@@ -42,7 +42,8 @@ protected:
         lumo = root + "/lumo/";
         tmp = root + "/tmp";
         for (const std::string& d : {work, lumo, tmp}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
-        // Return, the four cursor keys, save and exit, and quit.
+        // Return, the four cursor keys, save and exit, quit, MAIN1 (Ctrl-A),
+        // MAIN2 (Ctrl-B), and b.txt into the current buffer (Ctrl-F).
         write_all(lumo + "Lumokeys.Txt",
                   "; keys of the recovery test\r\n"
                   "A013:NL.\r\n"
@@ -51,7 +52,10 @@ protected:
                   "F029+@L.\r\n"
                   "F030+@C.\r\n"
                   "A024:X.\r\n"
-                  "A017:Q.\r\n");
+                  "A017:Q.\r\n"
+                  "A0010:WI.\r\n"
+                  "A002:WI.\r\n"
+                  "A006:FE/b.txt/.\r\n");
         write_all(lumo + "ruler0.txt", "L1 W1 R1 I1 T1 T9 T17 T25 T33 ");
     }
 
@@ -148,6 +152,45 @@ TEST_F(Recovery, HangUpKeepsTheJournalAndWithoutJournalingItIsLeftAlone) {
     EXPECT_EQ(ed.wait_exit(), 0);
     EXPECT_EQ(read_all(work + "/doc.txt"), "new text\r\n");
     EXPECT_FALSE(exists(work + "/doc.JOU"));
+}
+
+TEST_F(Recovery, ReplayedKeysLandInTheBufferTheyWereTypedIn) {
+    write_all(work + "/a.txt", "alpha\r\n");
+    write_all(work + "/b.txt", "bee\r\n");
+    {
+        PtyDriver ed(options("a.txt"));
+        ASSERT_TRUE(ed.start());
+        ASSERT_TRUE(ed.wait_for_text("alpha")) << ed.screen().dump();
+        ed.type("one \x02\x06");
+        ASSERT_TRUE(ed.wait_for_text("bee")) << ed.screen().dump();
+        ed.type("two \x01three ");
+        ASSERT_TRUE(ed.wait_for_text("one three alpha")) << ed.screen().dump();
+        ed.send_signal(SIGKILL);
+        EXPECT_EQ(ed.wait_exit(), 128 + SIGKILL);
+    }
+    // Each journal holds the keys typed while its buffer was current; the
+    // FE was typed in MAIN2 before it had a file, so no journal has it.
+    EXPECT_EQ(read_all(work + "/a.JOU"), "one \x02three ");
+    EXPECT_EQ(read_all(work + "/b.JOU"), "two \x01");
+
+    PtyDriver ed(options("a.txt"));
+    ASSERT_TRUE(ed.start());
+    ASSERT_TRUE(ed.wait_for_text("Recovery completed")) << ed.screen().dump();
+    ed.settle();
+    // The buffer switch in the journal is not made while replaying.
+    EXPECT_EQ(ed.screen().row(12), "one three alpha") << ed.screen().dump();
+    EXPECT_NE(ed.screen().row(1).find("Buffer=0"), std::string::npos) << ed.screen().dump();
+
+    ed.type("\x02\x06");
+    ASSERT_TRUE(ed.wait_for_text("two bee")) << ed.screen().dump();
+    ASSERT_TRUE(ed.wait_for_text("Recovery completed")) << ed.screen().dump();
+    EXPECT_NE(ed.screen().row(1).find("Buffer=1"), std::string::npos) << ed.screen().dump();
+    EXPECT_NE(ed.screen().dump().find("one three alpha"), std::string::npos) << "MAIN1 is unchanged";
+
+    ed.type("\x11y");
+    EXPECT_EQ(ed.wait_exit(), 0);
+    EXPECT_FALSE(exists(work + "/a.JOU"));
+    EXPECT_FALSE(exists(work + "/b.JOU"));
 }
 
 }  // namespace
