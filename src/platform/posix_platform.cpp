@@ -39,8 +39,53 @@ bool raw_applied = false;
 char work_dir[4096];
 bool work_dir_made = false;
 
+// Seconds a busy editor has to reach its orderly emergency end after a
+// terminating signal before the handlers end it themselves.
+constexpr unsigned GRACE_SECONDS = 1;
+
+void append(char*& p, char* end, const char* s) {
+    while (*s && p < end) *p++ = *s++;
+}
+
+// The end for an editor that does not come back to the platform in time:
+// only async-signal-safe calls.  Journal bytes are already written (they go
+// to their descriptors directly); they are put on disk and kept, the work
+// files and their directory removed, the line settings put back.
+[[noreturn]] void hard_end(int sig) {
+    for (auto& j : journals)
+        if (j.journal_fd >= 0) ::fsync(j.journal_fd);
+    if (work_dir_made) {
+        for (auto& b : buffers) {
+            for (auto& f : b.work_files) {
+                if (!f.name[0]) continue;
+                char path[sizeof work_dir + 16];
+                char* p = path;
+                char* end = path + sizeof path - 1;
+                append(p, end, work_dir);
+                append(p, end, "/");
+                append(p, end, f.name);
+                *p = '\0';
+                ::unlink(path);
+            }
+        }
+        ::rmdir(work_dir);
+    }
+    if (termios_saved && raw_applied) ::tcsetattr(0, TCSANOW, &saved_termios);
+    ::_exit(128 + sig);
+}
+
 void on_terminating_signal(int sig) {
-    if (pending_signal == 0) pending_signal = sig;
+    if (pending_signal == 0) {
+        pending_signal = sig;
+        if (end_under_way == 0) ::alarm(GRACE_SECONDS);
+        return;
+    }
+    // Asked a second time: no more waiting for the editor.
+    if (end_under_way == 0) hard_end(pending_signal);
+}
+
+void on_grace_over(int) {
+    if (end_under_way == 0 && pending_signal != 0) hard_end(pending_signal);
 }
 
 // Ends the editor when a terminating signal has come and no end is under way.
@@ -246,6 +291,8 @@ void platform_start() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     for (int s : {SIGHUP, SIGTERM, SIGINT}) sigaction(s, &sa, nullptr);
+    sa.sa_handler = on_grace_over;
+    sigaction(SIGALRM, &sa, nullptr);
 }
 
 void platform_restore_terminal() { restore_line_settings(); }
@@ -277,6 +324,7 @@ void platform_remove_work_dir() {
 [[noreturn]] void emergency_end() {
     if (end_under_way == 0) {
         end_under_way = 1;
+        ::alarm(0);
         // A status that says how it ended: the signal's number as a shell
         // would report it, or 1 for end of input and hang-up.
         emergency_status = pending_signal != 0 ? 128 + pending_signal : 1;

@@ -1,0 +1,272 @@
+// The real editor on a pseudo-terminal: what the user sees at start-up, how
+// it ends, and how it ends when the terminal or a signal ends it.
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <termios.h>
+#include "control/control.h"
+#include "support/pty_driver.h"
+
+namespace {
+
+// Ctrl-Q quits, Ctrl-X saves and leaves.
+const char* const KEYS = "A017:Q.\r\nA024:X.\r\n";
+const char* const RULER = "L1 W70 R1 I1 T1 T9 T17 ";
+
+// A text too big for a buffer's window, so that its work files exist.
+std::string big_text() {
+    std::string t;
+    for (int i = 1; i <= 200; ++i) t += "line " + std::to_string(i) + " of the text\r\n";
+    return t;
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    std::string root, work, lumo, tmp;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/lumo-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        work = root + "/work";
+        lumo = root + "/lumo/";
+        tmp = root + "/tmp";
+        for (const auto& d : {work, lumo, tmp}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+        write(lumo + "Lumokeys.Txt", KEYS);
+        write(lumo + "ruler0.txt", RULER);
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + root + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root;
+    }
+
+    static void write(const std::string& path, const std::string& bytes) {
+        std::ofstream f(path, std::ios::binary);
+        f << bytes;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        std::ostringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    static bool exists(const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0;
+    }
+    static int entries(const std::string& path) {
+        int n = 0;
+        if (DIR* d = opendir(path.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
+            closedir(d);
+        }
+        return n;
+    }
+
+    PtyOptions options(std::vector<std::string> args) {
+        PtyOptions o;
+        o.args = std::move(args);
+        o.work_dir = work;
+        o.lumo = lumo;
+        o.tmp_dir = tmp;
+        return o;
+    }
+    static bool line_settings_restored(const PtyDriver& p) {
+        termios now;
+        if (!p.line_settings(now)) return false;
+        const termios& was = p.initial_line_settings();
+        return now.c_lflag == was.c_lflag && now.c_iflag == was.c_iflag && now.c_oflag == was.c_oflag;
+    }
+};
+
+TEST_F(SessionTest, StartupShowsStatusRulerTextAndNotice) {
+    write(work + "/a.txt", "first line\r\nsecond line\r\n");
+    PtyDriver p(options({"a.txt"}));
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
+    p.settle();
+    const Screen& s = p.screen();
+    EXPECT_NE(s.row(1).find("File: a.txt"), std::string::npos) << s.dump();
+    EXPECT_NE(s.row(1).find("Line=1"), std::string::npos) << s.dump();
+    EXPECT_EQ(s.row(2).substr(0, 17), "L       T       T") << s.dump();
+    EXPECT_EQ(s.row(12), "first line");
+    EXPECT_EQ(s.row(13), "second line");
+    EXPECT_EQ(s.row(24), NOTICE_LINE);
+    EXPECT_EQ(s.cursor_row(), 12);
+    EXPECT_EQ(s.cursor_col(), 1);
+
+    p.type("\x11");
+    EXPECT_EQ(p.wait_exit(), 0);
+    // Given back: screen erased, keypad numeric again, line settings as before.
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.row(r), "") << s.dump();
+    EXPECT_NE(p.output().rfind("\x1b>"), std::string::npos);
+    EXPECT_TRUE(line_settings_restored(p));
+    EXPECT_FALSE(exists(work + "/a.JOU"));
+    EXPECT_EQ(entries(tmp), 0);
+}
+
+TEST_F(SessionTest, BannerIsWrittenOnTheCursorRow) {
+    // The window drawn after it covers it again; it is seen while the file
+    // loads.  So look at what was sent, and where.
+    PtyDriver p(options({}));
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
+    const std::string banner = "Lumo (Quillwork) Version 2.0(84) (Small memory configuration)";
+    std::size_t at = p.output().find(banner);
+    ASSERT_NE(at, std::string::npos);
+    Screen upto(24, 80);
+    upto.feed(p.output().substr(0, at + banner.size()));
+    EXPECT_EQ(upto.row(12), banner) << upto.dump();
+    p.type("\x11");
+    EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST_F(SessionTest, StartLinePutsTheCursorThere) {
+    write(work + "/a.txt", "one\r\ntwo\r\nthree\r\n");
+    PtyDriver p(options({"-3", "a.txt"}));
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
+    p.settle();
+    EXPECT_EQ(p.screen().row(12), "three") << p.screen().dump();
+    EXPECT_EQ(p.screen().row(10), "one");
+    EXPECT_NE(p.screen().row(1).find("Line=3"), std::string::npos) << p.screen().dump();
+    p.type("\x11");
+    EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST_F(SessionTest, CommandFileStopsAfterAnError) {
+    write(lumo + "Lumocom.Txt", ":I/one/\r\n:OE/boom/\r\n:I/three/\r\n");
+    PtyDriver p(options({}));
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
+    p.settle();
+    EXPECT_EQ(p.screen().row(12), "one") << p.screen().dump();
+    EXPECT_NE(p.output().find("boom"), std::string::npos);
+    p.type("\x11y");
+    EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST_F(SessionTest, CommandFileThatQuitsNeverStartsTheMainLoop) {
+    write(lumo + "Lumocom.Txt", ":Q\r\n:I/never/\r\n");
+    PtyDriver p(options({}));
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(p.wait_exit(), 0) << p.screen().dump();
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(p.screen().row(r), "") << p.screen().dump();
+    EXPECT_EQ(p.output().find(NOTICE_LINE), std::string::npos);
+    EXPECT_EQ(p.output().find("never"), std::string::npos);
+    EXPECT_NE(p.output().rfind("\x1b>"), std::string::npos);
+    EXPECT_TRUE(line_settings_restored(p));
+    EXPECT_EQ(entries(tmp), 0);
+}
+
+TEST_F(SessionTest, CommandFileDrivesTheEditorWithoutATerminalForInput) {
+    write(work + "/a.txt", "text\r\n");
+    write(lumo + "Lumocom.Txt", ":I/new /\r\n:X\r\n");
+    PtyOptions o = options({"a.txt"});
+    o.stdin_null = true;
+    PtyDriver p(o);
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(p.wait_exit(), 0) << p.screen().dump();
+    EXPECT_EQ(read(work + "/a.txt"), "new text\r\n");
+    EXPECT_FALSE(exists(work + "/a.JOU"));
+    EXPECT_EQ(entries(tmp), 0);
+}
+
+TEST_F(SessionTest, FatalCommandLineErrorBeforeTheTerminalIsSetUp) {
+    PtyDriver p(options({"-0"}));
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.screen().row(1), "Fatal Lumo error: Illegal argument: Session aborted") << p.screen().dump();
+    EXPECT_EQ(p.screen().bells(), 1);
+    EXPECT_EQ(entries(tmp), 0);
+}
+
+TEST_F(SessionTest, FatalMissingKeyFileKeepsTheJournal) {
+    write(work + "/a.txt", "text\r\n");
+    std::remove((lumo + "Lumokeys.Txt").c_str());
+    PtyDriver p(options({"a.txt"}));
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.screen().row(1).substr(0, 61),
+              "Fatal Lumo error: Could not open key definition file: Session")
+        << p.screen().dump();
+    EXPECT_TRUE(exists(work + "/a.JOU"));
+    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_TRUE(line_settings_restored(p));
+}
+
+// The ways the outside world ends the editor: every one keeps the journal
+// (with what was typed), removes the work files and gives a failing status.
+TEST_F(SessionTest, SignalsAndHangUpEndLikeAFatalError) {
+    struct Case {
+        const char* what;
+        int sig;   // 0: hang up the terminal
+        int status;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, 128 + SIGTERM},
+        {"SIGINT", SIGINT, 128 + SIGINT},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP},
+        {"hang-up", 0, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(work + "/a.txt", big_text());
+        std::remove((work + "/a.JOU").c_str());
+        PtyDriver p(options({"a.txt"}));
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
+        p.type("xy");
+        p.settle();
+        ASSERT_EQ(p.screen().row(12), "xyline 1 of the text");
+        EXPECT_GT(entries(tmp), 0);   // the run's work directory
+        if (c.sig) {
+            p.send_signal(c.sig);
+        } else {
+            p.hang_up();
+        }
+        int status = p.wait_exit();
+        if (c.status == -2)
+            EXPECT_TRUE(status == 1 || status == 128 + SIGHUP) << status;
+        else
+            EXPECT_EQ(status, c.status);
+        EXPECT_EQ(read(work + "/a.JOU"), "xy");
+        EXPECT_EQ(read(work + "/a.txt"), big_text());
+        EXPECT_EQ(entries(tmp), 0);
+        if (c.sig) EXPECT_TRUE(line_settings_restored(p));
+    }
+}
+
+TEST_F(SessionTest, EndOfInputEndsLikeAFatalError) {
+    write(work + "/a.txt", "text\r\n");
+    PtyOptions o = options({"a.txt"});
+    o.stdin_null = true;
+    PtyDriver p(o);
+    ASSERT_TRUE(p.start());
+    EXPECT_EQ(p.wait_exit(), 1);
+    EXPECT_TRUE(exists(work + "/a.JOU"));
+    EXPECT_EQ(entries(tmp), 0);
+}
+
+TEST_F(SessionTest, SignalEndsABusyEditor) {
+    // A command file that never finishes: it steps right and left forever.
+    write(work + "/a.txt", big_text());
+    write(lumo + "Lumocom.Txt", "0(+@C-@C)\r\n");
+    PtyDriver p(options({"a.txt"}));
+    ASSERT_TRUE(p.start());
+    p.settle(200, 2000);
+    ASSERT_TRUE(p.running());
+    EXPECT_GT(entries(tmp), 0);
+    p.send_signal(SIGTERM);
+    EXPECT_EQ(p.wait_exit(3000), 128 + SIGTERM);
+    EXPECT_TRUE(exists(work + "/a.JOU"));
+    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_TRUE(line_settings_restored(p));
+}
+
+}  // namespace
