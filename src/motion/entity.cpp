@@ -347,17 +347,14 @@ int parse_entity_argument() {
             c = get_next_char(c_buf);
         }
         if (c >= '0' && c <= '9') {
-            // Only an error of the number reader itself is a syntax error
-            // here; while skipping after an earlier error the flag is already
-            // set, and that error's message must stay.
-            bool clear_before = error_flag == 0;
             last_char = static_cast<unsigned char>(c);
             entity_count = read_number();
             c = last_char;
-            if (clear_before && error_flag) {
-                show_error("Command syntax error");
-                return 0;
-            }
+            // Only a count cut off by the end of the string is an error here,
+            // and the number reader has reported it.  The error flag says
+            // nothing of the count: while the executor skips after an earlier
+            // error it is always set, and that error's message must stay.
+            if (c >= '0' && c <= '9') return 0;
         }
         if (c == '@') {
             naming_argument = true;
@@ -383,7 +380,8 @@ void parse_entity_name() {
         }
         int c = get_next_char(com());
         if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-        name[n++] = static_cast<char>(c);
+        // A NUL would end the name early in the compare; it names nothing.
+        name[n++] = c ? static_cast<char>(c) : '\x7f';
         for (const EntityEntry& e : entity_table) {
             if (!e.name || std::strcmp(e.name, name) != 0) continue;
             previous_entity_kind = last_entity_kind;
@@ -431,8 +429,11 @@ void ent_EB() {
 void ent_C() {
     TextBuffer& b = buf();
     EntityRange& r = R();
+    // A count that overflowed the number reader must not make a range that
+    // runs backwards: it covers no characters.
+    int32_t count = entity_count < 0 ? 0 : entity_count;
     if (forward()) {
-        TextPos end = cursor + entity_count;
+        TextPos end = cursor + count;
         if (end > b.length + 1) {
             show_error(END_REACHED);
             error_flag = 0;
@@ -441,7 +442,7 @@ void ent_C() {
         r.end = end;
         count_lines_forward(end);
     } else {
-        TextPos start = cursor - entity_count;
+        TextPos start = cursor - count;
         if (start < 1) {
             show_error(BEGINNING_REACHED);
             error_flag = 0;
