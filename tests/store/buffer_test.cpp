@@ -1,4 +1,5 @@
 // The paged store: passes, work files, seeking and the progress message.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -306,12 +307,19 @@ TEST_F(StoreTest, TextBeyondEightMegabytes) {
 }
 
 // Fatal errors of the store: the message reaches the terminal and the
-// process ends.  Terminal output is copied to stderr so that it can be seen.
+// process ends.  Terminal output is copied to stderr so that it can be seen;
+// the dying process removes its test directory, as its TearDown never runs.
 class EchoPlatform : public FakePlatform {
 public:
+    std::string dir;
     void term_write(const char* bytes, std::size_t n) override {
         FakePlatform::term_write(bytes, n);
         (void)!::write(2, bytes, n);
+    }
+    [[noreturn]] void exit_process(int status) override {
+        platform_remove_work_dir();
+        if (!dir.empty()) (void)!std::system(("rm -rf '" + dir + "'").c_str());
+        FakePlatform::exit_process(status);
     }
 };
 
@@ -322,6 +330,7 @@ TEST_F(StoreDeathTest, ReadBeforeBeginningIsFatal) {
     EXPECT_EXIT(
         {
             static EchoPlatform echo;
+            echo.dir = dir;
             set_platform(&echo);
             TextBuffer& b = buffers[MAIN1];
             append_text(b, "abc");
@@ -336,6 +345,7 @@ TEST_F(StoreDeathTest, UncreatableWorkFileIsFatal) {
     EXPECT_EXIT(
         {
             static EchoPlatform echo;
+            echo.dir = dir;
             set_platform(&echo);
             TextBuffer& b = buffers[MAIN4];
             // A directory where the work file should go cannot be opened as a file.
@@ -350,6 +360,7 @@ TEST_F(StoreDeathTest, VanishedWorkFilePageIsFatal) {
     EXPECT_EXIT(
         {
             static EchoPlatform echo;
+            echo.dir = dir;
             set_platform(&echo);
             TextBuffer& b = buffers[MAIN1];
             append_text(b, pattern_text(5000));
