@@ -110,6 +110,27 @@ TEST_F(SessionTest, StartupShowsStatusRulerTextAndNotice) {
     EXPECT_EQ(entries(tmp), 0);
 }
 
+TEST_F(SessionTest, TerminalIsRawWhileTheEditorRuns) {
+    PtyDriver p(options({}));
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
+    termios t;
+    ASSERT_TRUE(p.line_settings(t));
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    // Ctrl-C, Ctrl-S and Ctrl-Z are keys, not signals or flow control: with
+    // no definition they are refused as such, and the editor goes on.
+    p.type("\x03\x13\x1a");
+    p.settle();
+    EXPECT_TRUE(p.running());
+    EXPECT_EQ(p.screen().row(24), "Unprogrammed Key") << p.screen().dump();
+    EXPECT_EQ(p.screen().bells(), 3);
+    p.type("\x11");
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_TRUE(line_settings_restored(p));
+}
+
 TEST_F(SessionTest, BannerIsWrittenOnTheCursorRow) {
     // The window drawn after it covers it again; it is seen while the file
     // loads.  So look at what was sent, and where.
