@@ -14,6 +14,11 @@ int16_t row_extent[SCREEN_ROWS + 1]{};
 
 namespace {
 
+// Where the terminal's cursor stood when the pending terminal bytes began: a
+// run written at a flush goes out ahead of those bytes, so this, not the
+// record that already counts them, is where the terminal's cursor is then.
+int16_t batch_row = 1, batch_column = 1;
+
 // The firmware attribute byte keeps "off" bits for bold, underline and blink,
 // and an "on" bit for reverse.
 void build_attr_table() {
@@ -40,6 +45,10 @@ void start_run() {
 
 void term_put_byte(int b) {
     if (term_out_count >= TERM_OUT_SIZE) term_flush();
+    if (term_out_count == 0) {
+        batch_row = term_row;
+        batch_column = term_column;
+    }
     term_out[term_out_count++] = static_cast<char>(b);
 }
 
@@ -60,8 +69,10 @@ void term_put_number(int16_t n) {
 
 void term_flush() {
     if (screen_run.count > 0) {
+        const bool behind = term_out_count > 0;
         firmware_write_run(screen_run.row, screen_run.start_column, screen_run.count,
-                           screen_run.chars, screen_run.attrs, term_row, term_column);
+                           screen_run.chars, screen_run.attrs, behind ? batch_row : term_row,
+                           behind ? batch_column : term_column);
         clear_run();
     }
     if (term_out_count > 0) {
@@ -274,6 +285,8 @@ void reset_terminal_state() {
     write_column = 1;
     write_attr = 0;
     clear_run();
+    batch_row = 1;
+    batch_column = 1;
     // The table is fixed; filling it here lets a test draw without a full reset.
     build_attr_table();
     for (auto& e : row_extent) e = 0;

@@ -194,6 +194,30 @@ TEST_F(TerminalTest, RunAtTheTerminalCursorLeavesOutThePosition) {
     EXPECT_EQ(sent(), "\x1b" "7x\x1b" "8");
 }
 
+TEST_F(TerminalTest, RunQueuedBeforeACursorMoveIsPlacedFromWhereTheCursorWas) {
+    // The character is typed at (12, 51) while the terminal's cursor is at
+    // (12, 50); the move that follows is still pending when the run goes out.
+    Screen screen;
+    place_cursor(12, 50);
+    screen.feed("\x1b[12;50H");
+    // Inserted text stands after the cursor, which stays in front of it.
+    set_write_position(12, 51);
+    put_screen_char('x');
+    set_write_position(12, 51);
+    show_cursor_and_flush();
+    screen.feed(fake.take_output());
+    EXPECT_EQ(screen.text(12, 50, 51), " x") << screen.dump();
+    EXPECT_EQ(screen.cursor_col(), 51);
+
+    // Typing at the cursor itself needs no position.
+    place_cursor(12, 51);
+    set_write_position(12, 51);
+    put_screen_char('y');
+    set_write_position(12, 52);
+    show_cursor_and_flush();
+    EXPECT_EQ(fake.take_output(), "\x1b" "7y\x1b" "8\x1b[1C");
+}
+
 TEST_F(TerminalTest, RunsAreAtMost132CharactersAndTheEdgeGetsTheMarker) {
     screen_width = 132;
     set_write_position(3, 1);
