@@ -217,7 +217,10 @@ bool write_buffer_text(TextBuffer& b, int fd) {
         seek(b, p);
         int32_t avail = b.window_count - b.window_offset;
         if (avail > b.length - p + 1) avail = b.length - p + 1;
-        if (avail <= 0) break;   // cannot happen with a sound store; never loop
+        if (avail <= 0) {   // the store handed out nothing: never claim a whole save
+            out.failed = true;
+            break;
+        }
         out.put_text(b.window + b.window_offset, static_cast<std::size_t>(avail));
         p += avail;
     }
