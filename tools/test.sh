@@ -9,11 +9,12 @@ need=""
 pkg-config --exists vterm 2>/dev/null || need="$need libvterm-dev"
 command -v cmake >/dev/null || need="$need cmake"
 command -v g++ >/dev/null || need="$need g++"
+command -v make >/dev/null || need="$need make"
 command -v pkg-config >/dev/null || need="$need pkg-config"
 if [ -n "$need" ]; then
   if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq $need
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null
 fi
 if [ "${LUMO_SANITIZE:-0}" = 1 ]; then
   dir="$top/build-asan"; extra="-DLUMO_SANITIZE=ON"

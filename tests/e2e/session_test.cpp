@@ -252,14 +252,17 @@ TEST_F(SessionTest, SignalsAndHangUpEndLikeAFatalError) {
             p.hang_up();
         }
         int status = p.wait_exit();
-        if (c.status == -2)
+        if (c.status == -2) {
             EXPECT_TRUE(status == 1 || status == 128 + SIGHUP) << status;
-        else
+        } else {
             EXPECT_EQ(status, c.status);
+        }
         EXPECT_EQ(read(work + "/a.JOU"), "xy");
         EXPECT_EQ(read(work + "/a.txt"), big_text());
         EXPECT_EQ(entries(tmp), 0);
-        if (c.sig) EXPECT_TRUE(line_settings_restored(p));
+        if (c.sig) {
+            EXPECT_TRUE(line_settings_restored(p));
+        }
     }
 }
 
