@@ -83,7 +83,9 @@ TEST_F(ExecutorFuzz, RandomStringsKeepTheEditorSound) {
         ASSERT_LE(string_argument_length, STRING_ARGUMENT_MAX);
         ASSERT_EQ(string_argument[string_argument_length], '\0');
         for (const PadSlot& slot : text_slots)
-            if (slot.start != 0) ASSERT_LE(slot.start + slot.length - 1, pad().length);
+            if (slot.start != 0) {
+                ASSERT_LE(slot.start + slot.length - 1, pad().length);
+            }
         if (!error_flag) ++clean;
         if (text() != start_text) ++changed;
         fake.take_output();

@@ -96,7 +96,9 @@ TEST(CommandTable, NoNameIsAPrefixOfAnother) {
     auto check = [](auto names) {
         for (const std::string& a : names)
             for (const std::string& b : names)
-                if (a != b) EXPECT_NE(b.rfind(a, 0), 0u) << a << " is a prefix of " << b;
+                if (a != b) {
+                    EXPECT_NE(b.rfind(a, 0), 0u) << a << " is a prefix of " << b;
+                }
     };
     std::set<std::string> commands, entities;
     for (const auto& e : command_table) commands.insert(e.name);

@@ -239,7 +239,7 @@ TEST_F(KeyTableTest, SubstitutionsOfTheOutputName) {
 TEST_F(KeyTableTest, DoubledTokenCharactersLeaveOne) {
     file_bindings[current_main].output_name = "x.txt";
     // What a pass inserts is not scanned again by the same pass.
-    EXPECT_EQ(expand(":OM/!!%%??/.!!!!"), ":OM/!%?/.!!");
+    EXPECT_EQ(expand(":OM/!!%%?" "?/.!!!!"), ":OM/!%?/.!!");
     EXPECT_FALSE(error_flag);
     EXPECT_EQ(expand("%%F"), "%F");
     file_bindings[current_main].output_name = nullptr;
@@ -285,6 +285,8 @@ TEST_F(KeyTableTest, TextPromptLineEditing) {
         // a control character is kept and shown by its name
         {"a\x01" "b\r", "a\x01" "b", ">a<SOH>b"},
         {"a\x01\x1b[D\x7f" "b\r", "b\x01", ">b<SOH>"},
+        // a TAB is echoed by name too, and moving over it keeps to the echo
+        {"a\tb\x1b[D\x1b[Dx\r", "ax\tb", ">ax<HT>b"},
         // keypad Enter finishes as Return does
         {"xy\x1bOM", "xy", ">xy"},
     };
