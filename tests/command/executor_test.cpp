@@ -99,6 +99,10 @@ const StringCase string_cases[] = {
     // not close the group, so the error conditional catches the error.
     {"^E(:OE/x/:I/)/)(:I/y/)", false, "y", "x", false},
     {":OE/x/:I/(/:I/b/", false, "", "x", true},
+    {"^E(:OE/x/+@F/)/)(:I/y/)", false, "y", "x", false},
+    {"^E(:OE/x/:KA001/)/)(:I/y/)", false, "y", "x", false},
+    {"^E(:OE/x/:SUB/)/(/)(:I/y/)", false, "y", "x", false},
+    {"^E(:OE/x/:CU-2@W)(:I/y/)", false, "y", "x", false},
 };
 
 void PrintTo(const StringCase& c, std::ostream* os) { *os << '"' << c.commands << '"'; }
