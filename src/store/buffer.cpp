@@ -44,12 +44,27 @@ void discard_file(WorkFile& f) {
     f.file_page = 0;
 }
 
+constexpr std::size_t WORK_FILE_BUFFER = 64 * 1024;
+
+// One stream buffer for each work file; only those of files in use are ever
+// touched, so the others cost no memory.
+unsigned char stream_buffers[BUFFER_COUNT][2][WORK_FILE_BUFFER];
+
+unsigned char* stream_buffer(TextBuffer& b, WorkFile& f) {
+    return stream_buffers[&b - buffers][&f - b.work_files];
+}
+
 void create_output(TextBuffer& b) {
     WorkFile& f = output_file(b);
     char path[4096];
     if (!work_path(f, path, sizeof path)) fatal_error("Error creating buffer file");
     f.stream = std::fopen(path, "w+b");
     if (!f.stream) fatal_error("Error creating buffer file");
+    // Pages go to and from the file in runs: a larger stream buffer turns a
+    // pass over a big text into a few thousand transfers instead of a hundred
+    // thousand, and a seek inside the buffer costs no transfer at all.
+    // (glibc ignores the size unless it is given the buffer itself.)
+    std::setvbuf(f.stream, reinterpret_cast<char*>(stream_buffer(b, f)), _IOFBF, WORK_FILE_BUFFER);
     f.file_page = 0;
 }
 
