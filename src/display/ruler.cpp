@@ -62,7 +62,10 @@ bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 // One item as "%c%d%c" reads it.  Returns how many of the three parts matched
 // (0 at the end of the file); the number is clamped so that it cannot overflow.
 int read_item(RulerText& in, int& letter, long& number) {
-    letter = in.get();
+    // A line end where an item letter belongs (a ruler file saved by another
+    // editor) is passed over rather than reported.
+    do letter = in.get();
+    while (letter == '\n' || letter == '\r');
     if (letter == EOF) return 0;
     int c = in.get();
     while (is_space(c)) c = in.get();
@@ -140,6 +143,7 @@ void read_ruler_file(int digit) {
         long number = 0;
         int matched = read_item(in, letter, number);
         if (matched == 0) break;
+
         if (letter == ' ' || letter == '\0') break;
         // An item without its number, or with one outside the 132 columns,
         // sets nothing: the ruler never holds a column the screen cannot show.

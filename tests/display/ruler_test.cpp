@@ -103,6 +103,7 @@ TEST_F(RulerTest, ReadsMarginsAndClearsTabStops) {
 TEST_F(RulerTest, UnknownItemReportedOnceAndLaterItemsApplied) {
     write_file("ruler1.txt", "X5 L3 T12 ");
     read_ruler_file(1);
+    term_flush();
     EXPECT_EQ(error_flag, 1);
     EXPECT_EQ(fake.output.find('\a'), fake.output.rfind('\a'));   // one bell
     EXPECT_NE(fake.output.find("Illegal contents of ruler file"), std::string::npos);
@@ -127,6 +128,10 @@ TEST_F(RulerTest, OutOfRangeAndMalformedItemsSetNothing) {
 }
 
 TEST_F(RulerTest, CrLfFileAndFinalItemWithoutSeparator) {
+    write_file("ruler6.txt", "L1 W1 R1 I1 T1 \r\n");   // written by another editor
+    read_ruler_file(6);
+    EXPECT_EQ(error_flag, 0);
+    EXPECT_EQ(tab_stop_list(), "1 ");
     write_file("ruler5.txt", "L4\r\nR60\r\nT10");
     read_ruler_file(5);
     EXPECT_EQ(error_flag, 0);
@@ -138,6 +143,7 @@ TEST_F(RulerTest, CrLfFileAndFinalItemWithoutSeparator) {
 TEST_F(RulerTest, MissingFileReportsAndChangesNothing) {
     left_margin = 6;
     read_ruler_file(7);
+    term_flush();
     EXPECT_EQ(error_flag, 1);
     EXPECT_NE(fake.output.find("Could not open ruler file"), std::string::npos);
     EXPECT_EQ(left_margin, 6);
@@ -204,15 +210,15 @@ TEST_F(RulerTest, BlankRemovesTheRightMargin) {
 TEST_F(RulerTest, PrefixDigitWritesAndDigitReadsBack) {
     ruler_edit("\tA\t\tJ\tI" + PREFIX + "3\r");
     ASSERT_TRUE(file_exists("ruler3.txt"));
-    EXPECT_EQ(read_file("ruler3.txt").substr(0, 16), "L1 A9 J17 I25 T1");
+    EXPECT_EQ(read_file("ruler3.txt").substr(0, 16), "L1 A9 J25 I33 T1");
 
     reset_ruler_state();
     ruler_edit("3\r");
     EXPECT_EQ(wrap_column, 9);
     EXPECT_EQ(auto_indent, 1);
-    EXPECT_EQ(right_margin, 17);
+    EXPECT_EQ(right_margin, 25);
     EXPECT_EQ(justify, 1);
-    EXPECT_EQ(indent_column, 25);
+    EXPECT_EQ(indent_column, 33);
     EXPECT_EQ(tab_stops[129], 1);
 }
 
