@@ -13,7 +13,7 @@ extern int16_t running;
 extern int16_t terminal_ready;
 
 // The line shown on the message line when the editor is ready for keys.
-constexpr const char* NOTICE_LINE = "F1 H: help   F1 X: save and leave   F1 Q: quit";
+constexpr const char* NOTICE_LINE = "F2 or F1 H: help   F12 or F1 X: save and leave   F1 Q: quit without saving";
 constexpr const char* VERSION = "2.0(84)";
 
 // name prefixed by the value of LUMO when set; out holds size bytes.  A name
