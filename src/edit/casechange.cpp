@@ -1,16 +1,64 @@
 // Case change over an entity: CC, CU and CD read their entity argument.
 #include "edit/casechange.h"
 #include "command/executor.h"
+#include "control/buffers.h"
+#include "display/window.h"
 #include "motion/entity.h"
+#include "store/text.h"
 
-void cmd_CC() {
-    if (!parse_entity_argument() || failure_flag) return;
+int16_t case_mode = 0;
+
+namespace {
+
+constexpr int16_t CASE_INVERT = 0;
+constexpr int16_t CASE_UPPER = 1;
+constexpr int16_t CASE_LOWER = 2;
+
+// Only the ASCII letters have a case here; the accented bytes keep theirs.
+int changed(int c) {
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (lower && case_mode != CASE_LOWER) return c - ('a' - 'A');
+    if (upper && case_mode != CASE_UPPER) return c + ('a' - 'A');
+    return c;
 }
 
-void cmd_CD() {
+void change_case_by(int16_t mode) {
+    case_mode = mode;
     if (!parse_entity_argument() || failure_flag) return;
+    change_case();
 }
 
-void cmd_CU() {
-    if (!parse_entity_argument() || failure_flag) return;
+}  // namespace
+
+void change_case() {
+    TextBuffer& b = *current_buffer;
+    TextPos p = entity_range.start;
+    seek(b, p);
+    if (!b.writing_pass) begin_writing_pass(b);
+    while (p < entity_range.end) {
+        ++p;
+        const int c = get_next_char(b);
+        const int d = changed(c);
+        // Written straight into the window: the writing pass carries the
+        // page to the work file when it leaves, and nothing moves.
+        if (d != c) b.window[b.window_offset - 1] = static_cast<unsigned char>(d);
+    }
+
+    const int32_t above = entity_range.start_line - cursor_line;
+    const int32_t below = entity_range.end_line - cursor_line;
+    if (above < 0) {
+        redraw_lines(static_cast<int16_t>(above > window_top ? above : window_top), 0);
+    } else if (below > 0) {
+        redraw_lines(0, static_cast<int16_t>(below < window_bottom ? below : window_bottom));
+    } else {
+        redraw_lines(0, 0);
+    }
+    mark_modified();
 }
+
+void cmd_CC() { change_case_by(CASE_INVERT); }
+void cmd_CD() { change_case_by(CASE_LOWER); }
+void cmd_CU() { change_case_by(CASE_UPPER); }
+
+void reset_casechange_state() { case_mode = 0; }
