@@ -89,7 +89,9 @@ TEST_F(ShippedFilesTest, EveryBindingNamesKnownCommandsAndDecodableKeys) {
     std::set<std::string> bound;
     for (int prefix = 0; prefix < 2; ++prefix)
         for (int i = 0; i < 49; ++i)
-            if (key_slot(prefix, 1, i).length) EXPECT_TRUE(decodable.count(i)) << "F" << i;
+            if (key_slot(prefix, 1, i).length) {
+                EXPECT_TRUE(decodable.count(i)) << "F" << i;
+            }
     for (auto& [key, def] : definitions()) {
         EXPECT_EQ(def.back(), '.') << key << " does not end its command string";
         if (def == "?'Command: '.") command_prompt = true;
