@@ -9,74 +9,29 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "support/pty_driver.h"
+#include "support/session_files.h"
 
 namespace {
 
-std::string read_all(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void write_all(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-}
-
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.insert(n);
-        }
-        closedir(d);
-    }
-    return names;
-}
-
-class EditSession : public ::testing::Test {
+class EditSession : public PtySessionTest {
 protected:
-    std::string root, work, lumo, tmp;
-
     void SetUp() override {
-        char tmpl[] = "/tmp/lumo-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        work = root + "/work";
-        lumo = root + "/lumo/";
-        tmp = root + "/tmp";
-        for (const std::string& d : {work, lumo, tmp}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+        PtySessionTest::SetUp();
         // Only the keys these sessions need: Return, Ctrl-D (delete the word
         // before the cursor), Ctrl-X (save and exit) and Ctrl-Q (quit).
-        write_all(lumo + "Lumokeys.Txt",
+        write_file_bytes(lumo + "Lumokeys.Txt",
                   "; keys of the editing session test\r\n"
                   "A013:NL.\r\n"
                   "A004:D-@W.\r\n"
                   "A024:X.\r\n"
                   "A017:Q.\r\n");
-        write_all(lumo + "ruler0.txt", "L1 W1 R1 I1 T1 T9 T17 T25 T33 ");
+        write_file_bytes(lumo + "ruler0.txt", "L1 W1 R1 I1 T1 T9 T17 T25 T33 ");
     }
 
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + root + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root;
-    }
-
-    PtyOptions options(const std::string& file) {
-        PtyOptions o;
-        o.args = {file};
-        o.work_dir = work;
-        o.lumo = lumo;
-        o.tmp_dir = tmp;
-        return o;
-    }
 };
 
 TEST_F(EditSession, TypeDeleteWordSaveAndExit) {
-    write_all(work + "/doc.txt", "first line\r\nsecond\r\n");
+    write_file_bytes(work + "/doc.txt", "first line\r\nsecond\r\n");
     PtyDriver ed(options("doc.txt"));
     ASSERT_TRUE(ed.start());
     ASSERT_TRUE(ed.wait_for_text("first line")) << ed.screen().dump();
@@ -96,8 +51,8 @@ TEST_F(EditSession, TypeDeleteWordSaveAndExit) {
     ed.type("\x18");
     EXPECT_EQ(ed.wait_exit(), 0);
 
-    EXPECT_EQ(read_all(work + "/doc.txt"), "hello there\r\nfirst line\r\nsecond\r\n");
-    EXPECT_EQ(read_all(work + "/doc.BAK"), "first line\r\nsecond\r\n");
+    EXPECT_EQ(read_file_bytes(work + "/doc.txt"), "hello there\r\nfirst line\r\nsecond\r\n");
+    EXPECT_EQ(read_file_bytes(work + "/doc.BAK"), "first line\r\nsecond\r\n");
     EXPECT_EQ(names_in(work), (std::set<std::string>{"doc.BAK", "doc.txt"}))
         << "a journal or work file was left behind";
     EXPECT_TRUE(names_in(tmp).empty()) << "the private work directory was left behind";

@@ -9,42 +9,17 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "support/pty_driver.h"
+#include "support/session_files.h"
 
 namespace {
 
-std::string read_all(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void write_all(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-class Recovery : public ::testing::Test {
+class Recovery : public PtySessionTest {
 protected:
-    std::string root, work, lumo, tmp;
-
     void SetUp() override {
-        char tmpl[] = "/tmp/lumo-recovery-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        work = root + "/work";
-        lumo = root + "/lumo/";
-        tmp = root + "/tmp";
-        for (const std::string& d : {work, lumo, tmp}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+        PtySessionTest::SetUp();
         // Return, the four cursor keys, save and exit, quit, MAIN1 (Ctrl-A),
         // MAIN2 (Ctrl-B), and b.txt into the current buffer (Ctrl-F).
-        write_all(lumo + "Lumokeys.Txt",
+        write_file_bytes(lumo + "Lumokeys.Txt",
                   "; keys of the recovery test\r\n"
                   "A013:NL.\r\n"
                   "F027-@L.\r\n"
@@ -56,26 +31,13 @@ protected:
                   "A0010:WI.\r\n"
                   "A002:WI.\r\n"
                   "A006:FE/b.txt/.\r\n");
-        write_all(lumo + "ruler0.txt", "L1 W1 R1 I1 T1 T9 T17 T25 T33 ");
+        write_file_bytes(lumo + "ruler0.txt", "L1 W1 R1 I1 T1 T9 T17 T25 T33 ");
     }
 
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + root + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root;
-    }
-
-    PtyOptions options(const std::string& file) {
-        PtyOptions o;
-        o.args = {file};
-        o.work_dir = work;
-        o.lumo = lumo;
-        o.tmp_dir = tmp;
-        return o;
-    }
 };
 
 TEST_F(Recovery, KilledEditorIsReplayedOnTheNextStart) {
-    write_all(work + "/doc.txt", "hello\r\nworld\r\n");
+    write_file_bytes(work + "/doc.txt", "hello\r\nworld\r\n");
     // Return, the cursor keys (escape sequences in both forms), a repeat
     // count, and plain text; the cursor up key ends at the start of the line.
     const std::string keys = "abc\r\x1b[B\x1bOC\x1bOCX\x1bOP3z\x1b[A!";
@@ -89,8 +51,8 @@ TEST_F(Recovery, KilledEditorIsReplayedOnTheNextStart) {
         EXPECT_EQ(ed.wait_exit(), 128 + SIGKILL);
     }
     // Not one key lost, although nothing had a chance to flush.
-    EXPECT_EQ(read_all(work + "/doc.JOU"), keys);
-    EXPECT_EQ(read_all(work + "/doc.txt"), "hello\r\nworld\r\n");
+    EXPECT_EQ(read_file_bytes(work + "/doc.JOU"), keys);
+    EXPECT_EQ(read_file_bytes(work + "/doc.txt"), "hello\r\nworld\r\n");
 
     PtyDriver ed(options("doc.txt"));
     ASSERT_TRUE(ed.start());
@@ -108,16 +70,16 @@ TEST_F(Recovery, KilledEditorIsReplayedOnTheNextStart) {
     ed.type("?");
     ASSERT_TRUE(ed.wait_for_text("!?woXzzzrld")) << ed.screen().dump();
     EXPECT_EQ(ed.screen().row(24), "") << "the next key clears the message";
-    EXPECT_EQ(read_all(work + "/doc.JOU"), keys + "?");
+    EXPECT_EQ(read_file_bytes(work + "/doc.JOU"), keys + "?");
 
     ed.type("\x18");
     EXPECT_EQ(ed.wait_exit(), 0);
-    EXPECT_EQ(read_all(work + "/doc.txt"), "abc\r\nhello\r\n!?woXzzzrld\r\n");
-    EXPECT_FALSE(exists(work + "/doc.JOU")) << "a normal end leaves no journal";
+    EXPECT_EQ(read_file_bytes(work + "/doc.txt"), "abc\r\nhello\r\n!?woXzzzrld\r\n");
+    EXPECT_FALSE(path_exists(work + "/doc.JOU")) << "a normal end leaves no journal";
 }
 
 TEST_F(Recovery, HangUpKeepsTheJournalAndWithoutJournalingItIsLeftAlone) {
-    write_all(work + "/doc.txt", "text\r\n");
+    write_file_bytes(work + "/doc.txt", "text\r\n");
     {
         PtyDriver ed(options("doc.txt"));
         ASSERT_TRUE(ed.start());
@@ -127,7 +89,7 @@ TEST_F(Recovery, HangUpKeepsTheJournalAndWithoutJournalingItIsLeftAlone) {
         ed.hang_up();
         EXPECT_NE(ed.wait_exit(), 0);
     }
-    EXPECT_EQ(read_all(work + "/doc.JOU"), "new ");
+    EXPECT_EQ(read_file_bytes(work + "/doc.JOU"), "new ");
 
     // With -j the leftover journal is neither replayed nor touched.
     {
@@ -141,8 +103,8 @@ TEST_F(Recovery, HangUpKeepsTheJournalAndWithoutJournalingItIsLeftAlone) {
         ed.type("x\x11y");
         EXPECT_EQ(ed.wait_exit(), 0);
     }
-    EXPECT_EQ(read_all(work + "/doc.JOU"), "new ");
-    EXPECT_EQ(read_all(work + "/doc.txt"), "text\r\n");
+    EXPECT_EQ(read_file_bytes(work + "/doc.JOU"), "new ");
+    EXPECT_EQ(read_file_bytes(work + "/doc.txt"), "text\r\n");
 
     // The next journaled start still recovers it.
     PtyDriver ed(options("doc.txt"));
@@ -150,13 +112,13 @@ TEST_F(Recovery, HangUpKeepsTheJournalAndWithoutJournalingItIsLeftAlone) {
     ASSERT_TRUE(ed.wait_for_text("new text")) << ed.screen().dump();
     ed.type("\x18");
     EXPECT_EQ(ed.wait_exit(), 0);
-    EXPECT_EQ(read_all(work + "/doc.txt"), "new text\r\n");
-    EXPECT_FALSE(exists(work + "/doc.JOU"));
+    EXPECT_EQ(read_file_bytes(work + "/doc.txt"), "new text\r\n");
+    EXPECT_FALSE(path_exists(work + "/doc.JOU"));
 }
 
 TEST_F(Recovery, ReplayedKeysLandInTheBufferTheyWereTypedIn) {
-    write_all(work + "/a.txt", "alpha\r\n");
-    write_all(work + "/b.txt", "bee\r\n");
+    write_file_bytes(work + "/a.txt", "alpha\r\n");
+    write_file_bytes(work + "/b.txt", "bee\r\n");
     {
         PtyDriver ed(options("a.txt"));
         ASSERT_TRUE(ed.start());
@@ -170,8 +132,8 @@ TEST_F(Recovery, ReplayedKeysLandInTheBufferTheyWereTypedIn) {
     }
     // Each journal holds the keys typed while its buffer was current; the
     // FE was typed in MAIN2 before it had a file, so no journal has it.
-    EXPECT_EQ(read_all(work + "/a.JOU"), "one \x02three ");
-    EXPECT_EQ(read_all(work + "/b.JOU"), "two \x01");
+    EXPECT_EQ(read_file_bytes(work + "/a.JOU"), "one \x02three ");
+    EXPECT_EQ(read_file_bytes(work + "/b.JOU"), "two \x01");
 
     PtyDriver ed(options("a.txt"));
     ASSERT_TRUE(ed.start());
@@ -189,8 +151,8 @@ TEST_F(Recovery, ReplayedKeysLandInTheBufferTheyWereTypedIn) {
 
     ed.type("\x11y");
     EXPECT_EQ(ed.wait_exit(), 0);
-    EXPECT_FALSE(exists(work + "/a.JOU"));
-    EXPECT_FALSE(exists(work + "/b.JOU"));
+    EXPECT_FALSE(path_exists(work + "/a.JOU"));
+    EXPECT_FALSE(path_exists(work + "/b.JOU"));
 }
 
 }  // namespace

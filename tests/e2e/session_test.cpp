@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include "control/control.h"
-#include "support/pty_driver.h"
+#include "support/session_files.h"
 
 namespace {
 
@@ -24,57 +24,12 @@ std::string big_text() {
     return t;
 }
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public PtySessionTest {
 protected:
-    std::string root, work, lumo, tmp;
-
     void SetUp() override {
-        char tmpl[] = "/tmp/lumo-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        work = root + "/work";
-        lumo = root + "/lumo/";
-        tmp = root + "/tmp";
-        for (const auto& d : {work, lumo, tmp}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
-        write(lumo + "Lumokeys.Txt", KEYS);
-        write(lumo + "ruler0.txt", RULER);
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + root + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root;
-    }
-
-    static void write(const std::string& path, const std::string& bytes) {
-        std::ofstream f(path, std::ios::binary);
-        f << bytes;
-    }
-    static std::string read(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        std::ostringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
-    static bool exists(const std::string& path) {
-        struct stat st;
-        return stat(path.c_str(), &st) == 0;
-    }
-    static int entries(const std::string& path) {
-        int n = 0;
-        if (DIR* d = opendir(path.c_str())) {
-            while (dirent* e = readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
-            closedir(d);
-        }
-        return n;
-    }
-
-    PtyOptions options(std::vector<std::string> args) {
-        PtyOptions o;
-        o.args = std::move(args);
-        o.work_dir = work;
-        o.lumo = lumo;
-        o.tmp_dir = tmp;
-        return o;
+        PtySessionTest::SetUp();
+        write_file_bytes(lumo + "Lumokeys.Txt", KEYS);
+        write_file_bytes(lumo + "ruler0.txt", RULER);
     }
     static bool line_settings_restored(const PtyDriver& p) {
         termios now;
@@ -85,8 +40,8 @@ protected:
 };
 
 TEST_F(SessionTest, StartupShowsStatusRulerTextAndNotice) {
-    write(work + "/a.txt", "first line\r\nsecond line\r\n");
-    PtyDriver p(options({"a.txt"}));
+    write_file_bytes(work + "/a.txt", "first line\r\nsecond line\r\n");
+    PtyDriver p(options_with({"a.txt"}));
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
     p.settle();
@@ -106,12 +61,12 @@ TEST_F(SessionTest, StartupShowsStatusRulerTextAndNotice) {
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.row(r), "") << s.dump();
     EXPECT_NE(p.output().rfind("\x1b>"), std::string::npos);
     EXPECT_TRUE(line_settings_restored(p));
-    EXPECT_FALSE(exists(work + "/a.JOU"));
-    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_FALSE(path_exists(work + "/a.JOU"));
+    EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
 }
 
 TEST_F(SessionTest, TerminalIsRawWhileTheEditorRuns) {
-    PtyDriver p(options({}));
+    PtyDriver p(options_with({}));
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
     termios t;
@@ -134,7 +89,7 @@ TEST_F(SessionTest, TerminalIsRawWhileTheEditorRuns) {
 TEST_F(SessionTest, BannerIsWrittenOnTheCursorRow) {
     // The window drawn after it covers it again; it is seen while the file
     // loads.  So look at what was sent, and where.
-    PtyDriver p(options({}));
+    PtyDriver p(options_with({}));
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
     const std::string banner = "Lumo (Quillwork) Version 2.0(84) (Small memory configuration)";
@@ -148,8 +103,8 @@ TEST_F(SessionTest, BannerIsWrittenOnTheCursorRow) {
 }
 
 TEST_F(SessionTest, StartLinePutsTheCursorThere) {
-    write(work + "/a.txt", "one\r\ntwo\r\nthree\r\n");
-    PtyDriver p(options({"-3", "a.txt"}));
+    write_file_bytes(work + "/a.txt", "one\r\ntwo\r\nthree\r\n");
+    PtyDriver p(options_with({"-3", "a.txt"}));
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
     p.settle();
@@ -161,8 +116,8 @@ TEST_F(SessionTest, StartLinePutsTheCursorThere) {
 }
 
 TEST_F(SessionTest, CommandFileStopsAfterAnError) {
-    write(lumo + "Lumocom.Txt", ":I/one/\r\n:OE/boom/\r\n:I/three/\r\n");
-    PtyDriver p(options({}));
+    write_file_bytes(lumo + "Lumocom.Txt", ":I/one/\r\n:OE/boom/\r\n:I/three/\r\n");
+    PtyDriver p(options_with({}));
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
     p.settle();
@@ -173,8 +128,8 @@ TEST_F(SessionTest, CommandFileStopsAfterAnError) {
 }
 
 TEST_F(SessionTest, CommandFileThatQuitsNeverStartsTheMainLoop) {
-    write(lumo + "Lumocom.Txt", ":Q\r\n:I/never/\r\n");
-    PtyDriver p(options({}));
+    write_file_bytes(lumo + "Lumocom.Txt", ":Q\r\n:I/never/\r\n");
+    PtyDriver p(options_with({}));
     ASSERT_TRUE(p.start());
     EXPECT_EQ(p.wait_exit(), 0) << p.screen().dump();
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(p.screen().row(r), "") << p.screen().dump();
@@ -182,42 +137,42 @@ TEST_F(SessionTest, CommandFileThatQuitsNeverStartsTheMainLoop) {
     EXPECT_EQ(p.output().find("never"), std::string::npos);
     EXPECT_NE(p.output().rfind("\x1b>"), std::string::npos);
     EXPECT_TRUE(line_settings_restored(p));
-    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
 }
 
 TEST_F(SessionTest, CommandFileDrivesTheEditorWithoutATerminalForInput) {
-    write(work + "/a.txt", "text\r\n");
-    write(lumo + "Lumocom.Txt", ":I/new /\r\n:X\r\n");
-    PtyOptions o = options({"a.txt"});
+    write_file_bytes(work + "/a.txt", "text\r\n");
+    write_file_bytes(lumo + "Lumocom.Txt", ":I/new /\r\n:X\r\n");
+    PtyOptions o = options_with({"a.txt"});
     o.stdin_null = true;
     PtyDriver p(o);
     ASSERT_TRUE(p.start());
     EXPECT_EQ(p.wait_exit(), 0) << p.screen().dump();
-    EXPECT_EQ(read(work + "/a.txt"), "new text\r\n");
-    EXPECT_FALSE(exists(work + "/a.JOU"));
-    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_EQ(read_file_bytes(work + "/a.txt"), "new text\r\n");
+    EXPECT_FALSE(path_exists(work + "/a.JOU"));
+    EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
 }
 
 TEST_F(SessionTest, FatalCommandLineErrorBeforeTheTerminalIsSetUp) {
-    PtyDriver p(options({"-0"}));
+    PtyDriver p(options_with({"-0"}));
     ASSERT_TRUE(p.start());
     EXPECT_EQ(p.wait_exit(), 0);
     EXPECT_EQ(p.screen().row(1), "Fatal Lumo error: Illegal argument: Session aborted") << p.screen().dump();
     EXPECT_EQ(p.screen().bells(), 1);
-    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
 }
 
 TEST_F(SessionTest, FatalMissingKeyFileKeepsTheJournal) {
-    write(work + "/a.txt", "text\r\n");
+    write_file_bytes(work + "/a.txt", "text\r\n");
     std::remove((lumo + "Lumokeys.Txt").c_str());
-    PtyDriver p(options({"a.txt"}));
+    PtyDriver p(options_with({"a.txt"}));
     ASSERT_TRUE(p.start());
     EXPECT_EQ(p.wait_exit(), 0);
     EXPECT_EQ(p.screen().row(1).substr(0, 61),
               "Fatal Lumo error: Could not open key definition file: Session")
         << p.screen().dump();
-    EXPECT_TRUE(exists(work + "/a.JOU"));
-    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_TRUE(path_exists(work + "/a.JOU"));
+    EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
     EXPECT_TRUE(line_settings_restored(p));
 }
 
@@ -237,15 +192,15 @@ TEST_F(SessionTest, SignalsAndHangUpEndLikeAFatalError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        write(work + "/a.txt", big_text());
+        write_file_bytes(work + "/a.txt", big_text());
         std::remove((work + "/a.JOU").c_str());
-        PtyDriver p(options({"a.txt"}));
+        PtyDriver p(options_with({"a.txt"}));
         ASSERT_TRUE(p.start());
         ASSERT_TRUE(p.wait_for_text(NOTICE_LINE)) << p.screen().dump();
         p.type("xy");
         p.settle();
         ASSERT_EQ(p.screen().row(12), "xyline 1 of the text");
-        EXPECT_GT(entries(tmp), 0);   // the run's work directory
+        EXPECT_GT(static_cast<int>(names_in(tmp).size()), 0);   // the run's work directory
         if (c.sig) {
             p.send_signal(c.sig);
         } else {
@@ -257,9 +212,9 @@ TEST_F(SessionTest, SignalsAndHangUpEndLikeAFatalError) {
         } else {
             EXPECT_EQ(status, c.status);
         }
-        EXPECT_EQ(read(work + "/a.JOU"), "xy");
-        EXPECT_EQ(read(work + "/a.txt"), big_text());
-        EXPECT_EQ(entries(tmp), 0);
+        EXPECT_EQ(read_file_bytes(work + "/a.JOU"), "xy");
+        EXPECT_EQ(read_file_bytes(work + "/a.txt"), big_text());
+        EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
         if (c.sig) {
             EXPECT_TRUE(line_settings_restored(p));
         }
@@ -267,29 +222,29 @@ TEST_F(SessionTest, SignalsAndHangUpEndLikeAFatalError) {
 }
 
 TEST_F(SessionTest, EndOfInputEndsLikeAFatalError) {
-    write(work + "/a.txt", "text\r\n");
-    PtyOptions o = options({"a.txt"});
+    write_file_bytes(work + "/a.txt", "text\r\n");
+    PtyOptions o = options_with({"a.txt"});
     o.stdin_null = true;
     PtyDriver p(o);
     ASSERT_TRUE(p.start());
     EXPECT_EQ(p.wait_exit(), 1);
-    EXPECT_TRUE(exists(work + "/a.JOU"));
-    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_TRUE(path_exists(work + "/a.JOU"));
+    EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
 }
 
 TEST_F(SessionTest, SignalEndsABusyEditor) {
     // A command file that never finishes: it steps right and left forever.
-    write(work + "/a.txt", big_text());
-    write(lumo + "Lumocom.Txt", "0(+@C-@C)\r\n");
-    PtyDriver p(options({"a.txt"}));
+    write_file_bytes(work + "/a.txt", big_text());
+    write_file_bytes(lumo + "Lumocom.Txt", "0(+@C-@C)\r\n");
+    PtyDriver p(options_with({"a.txt"}));
     ASSERT_TRUE(p.start());
     p.settle(200, 2000);
     ASSERT_TRUE(p.running());
-    EXPECT_GT(entries(tmp), 0);
+    EXPECT_GT(static_cast<int>(names_in(tmp).size()), 0);
     p.send_signal(SIGTERM);
     EXPECT_EQ(p.wait_exit(3000), 128 + SIGTERM);
-    EXPECT_TRUE(exists(work + "/a.JOU"));
-    EXPECT_EQ(entries(tmp), 0);
+    EXPECT_TRUE(path_exists(work + "/a.JOU"));
+    EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
     EXPECT_TRUE(line_settings_restored(p));
 }
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "control/control.h"
-#include "support/pty_driver.h"
+#include "support/session_files.h"
 
 namespace {
 
@@ -20,48 +20,12 @@ const std::string PREFIX = "\x1bOP";   // F1
 const std::string F2 = "\x1bOQ";
 const std::string F12 = "\x1b[24~";
 
-std::string read_all(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.insert(n);
-        }
-        closedir(d);
-    }
-    return names;
-}
-
-class ShippedKeys : public ::testing::Test {
+// The shipped data directory as LUMO.
+class ShippedKeys : public PtySessionTest {
 protected:
-    std::string root, work, tmp;
-
-    void SetUp() override {
-        char tmpl[] = "/tmp/lumo-keys-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        work = root + "/work";
-        tmp = root + "/tmp";
-        ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + root + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root;
-    }
-    PtyOptions options(const std::string& file) {
-        PtyOptions o;
-        o.args = {file};
-        o.work_dir = work;
+    PtyOptions options(const std::string& file) const {
+        PtyOptions o = PtySessionTest::options(file);
         o.lumo = LUMO_DATA_DIR;
-        o.tmp_dir = tmp;
         return o;
     }
 };
@@ -83,16 +47,13 @@ TEST_F(ShippedKeys, NewFileTypeMoveDeleteRetypeSaveAndLeave) {
 
     ed.type(F12);                     // save and leave
     EXPECT_EQ(ed.wait_exit(), 0);
-    EXPECT_EQ(read_all(work + "/letter.txt"), "Dear Madam\r\nYours truly");
+    EXPECT_EQ(read_file_bytes(work + "/letter.txt"), "Dear Madam\r\nYours truly");
     EXPECT_EQ(names_in(work), std::set<std::string>{"letter.txt"});
     EXPECT_TRUE(names_in(tmp).empty());
 }
 
 TEST_F(ShippedKeys, HelpPagesAndCountsFromTheKeyboard) {
-    {
-        std::ofstream f(work + "/notes.txt", std::ios::binary);
-        f << "one\r\ntwo\r\n";
-    }
+    write_file_bytes(work + "/notes.txt", "one\r\ntwo\r\n");
     PtyDriver ed(options("notes.txt"));
     ASSERT_TRUE(ed.start());
     ASSERT_TRUE(ed.wait_for_text(NOTICE_LINE)) << ed.screen().dump();
@@ -114,7 +75,7 @@ TEST_F(ShippedKeys, HelpPagesAndCountsFromTheKeyboard) {
     ASSERT_TRUE(ed.wait_for_text("Unsaved data in buffers. Quit? <Y/N>:")) << ed.screen().dump();
     ed.type("y");
     EXPECT_EQ(ed.wait_exit(), 0);
-    EXPECT_EQ(read_all(work + "/notes.txt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(read_file_bytes(work + "/notes.txt"), "one\r\ntwo\r\n");
 }
 
 }  // namespace
