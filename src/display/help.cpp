@@ -1,4 +1,154 @@
-// Help screens.
+// Help screens: the help file is paged through in the window area, 20 rows
+// at a time, while the status, ruler and mode lines stay.
 #include "display/help.h"
+#include <cstdio>
+#include "control/control.h"
+#include "display/status.h"
+#include "display/terminal.h"
+#include "display/window.h"
 
-void cmd_H() {}
+int16_t help_page = 1;
+
+namespace {
+
+constexpr int LINE_END = 0x0A;
+constexpr int FORM_FEED = 0x0C;
+constexpr int CR = 0x0D;
+constexpr int CTRL_Z = 0x1A;
+constexpr int16_t FIRST_ROW = 3;
+constexpr int16_t LAST_ROW = 22;
+constexpr int16_t EXIT_KEY = 10;
+constexpr int16_t PREV_SCREEN_KEY = 25;
+constexpr int16_t NEXT_SCREEN_KEY = 26;
+constexpr const char* PROMPT = "Space or Exit; Return or Next Screen; BS or Prev Screen";
+
+// The help file read as text: CR LF is one line end, a lone CR stays, and
+// the first Ctrl-Z ends it.  Open only while H runs.
+std::FILE* help_file = nullptr;
+bool help_ended = false;
+
+int next_help_char() {
+    if (help_ended) return EOF;
+    int c = std::fgetc(help_file);
+    if (c == EOF || c == CTRL_Z) {
+        help_ended = true;
+        return EOF;
+    }
+    if (c == CR) {
+        int d = std::fgetc(help_file);
+        if (d == LINE_END) return LINE_END;
+        if (d != EOF) std::ungetc(d, help_file);
+    }
+    return c;
+}
+
+enum class HelpKey { leave, next, back };
+
+HelpKey meaning(const KeyCode& k) {
+    if (k.function_key_flag) {
+        if (k.code == PREV_SCREEN_KEY) return HelpKey::back;
+        if (k.code == NEXT_SCREEN_KEY) return HelpKey::next;
+        return HelpKey::leave;
+    }
+    if (k.code == '\b') return HelpKey::back;
+    if (k.code == CR) return HelpKey::next;
+    return HelpKey::leave;
+}
+
+bool is_help_key(const KeyCode& k) {
+    if (k.function_key_flag)
+        return k.code == EXIT_KEY || k.code == NEXT_SCREEN_KEY || k.code == PREV_SCREEN_KEY;
+    return k.code == ' ' || k.code == CR || k.code == '\b';
+}
+
+void back_one_page() {
+    if (help_page > 1) --help_page;
+    seek_help_page(help_page);
+}
+
+}  // namespace
+
+KeyCode help_prompt() {
+    erase_row_end();
+    for (int16_t r = static_cast<int16_t>(write_row + 1); r <= LAST_ROW; ++r) {
+        set_write_position(r, 1);
+        erase_row_end();
+    }
+    int16_t row, column, attr;
+    save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
+    put_screen_string(PROMPT);
+    erase_row_end();
+    // The prompt must outlive the keys read at it: it is no message that
+    // the next key clears.
+    message_shown = 0;
+    KeyCode k;
+    for (;;) {
+        k = get_key();
+        if (is_help_key(k)) break;
+        term_put_byte(7);
+    }
+    restore_write_state(row, column, attr);
+    return k;
+}
+
+void seek_help_page(int16_t n) {
+    std::rewind(help_file);
+    help_ended = false;
+    for (int16_t passed = 0; passed < n - 1;) {
+        int c = next_help_char();
+        if (c == EOF) break;
+        if (c == FORM_FEED) ++passed;
+    }
+}
+
+void cmd_H() {
+    char name[512];
+    help_file = std::fopen(locate_editor_file("LUMOHELP.TXT", name, sizeof name), "rb");
+    if (!help_file) {
+        show_error("Could not open help file");
+        return;
+    }
+    help_ended = false;
+    term_set_region(FIRST_ROW, LAST_ROW);
+    int16_t row, column, attr;
+    save_write_state(&row, &column, &attr, FIRST_ROW, 1, 0);
+    help_page = 1;
+
+    for (int c = next_help_char();; c = next_help_char()) {
+        if (c == EOF) {
+            if (meaning(help_prompt()) != HelpKey::back) break;
+            back_one_page();
+            set_write_position(FIRST_ROW, 1);
+        } else if (c == LINE_END) {
+            if (write_row < LAST_ROW) {
+                erase_row_end();
+                set_write_position(static_cast<int16_t>(write_row + 1), 1);
+                continue;
+            }
+            HelpKey k = meaning(help_prompt());
+            if (k == HelpKey::leave) break;
+            if (k == HelpKey::back) back_one_page();
+            set_write_position(FIRST_ROW, 1);
+        } else if (c == FORM_FEED) {
+            HelpKey k = meaning(help_prompt());
+            if (k == HelpKey::leave) break;
+            if (k == HelpKey::back)
+                back_one_page();
+            else
+                ++help_page;
+            set_write_position(FIRST_ROW, 1);
+        } else {
+            show_char(c);
+        }
+    }
+
+    std::fclose(help_file);
+    help_file = nullptr;
+    redraw_lines(window_top, window_bottom);
+    if (windows_shown == 2) {
+        draw_other_status();
+        draw_other_window();
+    }
+    restore_write_state(row, column, attr);
+    show_message("");
+}

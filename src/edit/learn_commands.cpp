@@ -1,10 +1,55 @@
-// The key commands: K, LK, SK, LNL and LNE.  Each reads its key specifier
-// (and K its string) so that a command string stays in step; what they do
-// with the key is still to come.
+// The key commands: K binds a key to a string, LK to the current buffer's
+// text, SK shows a key's definition in the text; LNL starts learning the
+// keys typed into a key and LNE replays what was learned.  The key reader
+// does the recording and the replaying itself (learn.cpp).
 #include "command/executor.h"
-#include "edit/learn.h"
+#include "control/buffers.h"
 #include "display/status.h"
+#include "display/window.h"
+#include "edit/learn.h"
 #include "keys/keytable.h"
+#include "store/pad.h"
+#include "store/text.h"
+
+namespace {
+
+// A command whose key specifier was read goes on only when the executor is
+// not skipping and nothing has gone wrong.
+bool may_go_on() { return !failure_flag && !error_flag; }
+
+// read_key_specifier has refused numbers beyond their table, so every key
+// it gives has a slot.
+PadSlot& slot_of(const KeyCode& k) { return *key_definition_slot(k); }
+
+// The slot's text at the cursor, placed as an undelete places its text: the
+// cursor stays in front of it and the window makes room for its lines.
+void insert_key_text_at_cursor(const PadSlot& s) {
+    TextBuffer& b = *current_buffer;
+    seek(b, cursor);
+    if (s.start == 0 || s.length == 0) return;
+    const int32_t n = s.length;
+    seek(pad(), s.start);
+    shift_tracked_positions(cursor, n);
+    copy_chars(pad(), b, n);
+    seek(b, cursor);
+
+    int32_t lines = 0;
+    while (find_char_forward(b, '\n', cursor + n)) ++lines;
+    seek(b, cursor);
+
+    const int16_t below = window_bottom;
+    if (lines > 0 && lines < below) {
+        scroll_window(static_cast<int16_t>(-lines), 0, below);
+        redraw_lines(0, static_cast<int16_t>(lines));
+    } else if (lines > 0) {
+        redraw_lines(0, below);
+    } else {
+        redraw_lines(0, 0);
+    }
+    mark_modified();
+}
+
+}  // namespace
 
 void cmd_K() {
     KeyCode k;
@@ -14,24 +59,62 @@ void cmd_K() {
         return;
     }
     if (!read_string_argument() || failure_flag) return;
+    PadSlot& s = slot_of(k);
+    clear_slot(s);
+    // The string may hold NUL bytes of its own: copied by its length.
+    if (string_argument_length > 0)
+        insert_chars(pad(), reinterpret_cast<const unsigned char*>(string_argument),
+                     string_argument_length);
+    s.length = string_argument_length;
 }
 
 void cmd_LK() {
     KeyCode k;
-    if (!read_key_specifier(k)) return;
-}
-
-void cmd_LNE() {
-    KeyCode k;
-    if (!read_key_specifier(k)) return;
-}
-
-void cmd_LNL() {
-    KeyCode k;
-    if (!read_key_specifier(k)) return;
+    if (!read_key_specifier(k) || !may_go_on()) return;
+    PadSlot& s = slot_of(k);
+    clear_slot(s);
+    TextBuffer& b = *current_buffer;
+    const int32_t n = b.length;
+    seek(b, 1);
+    copy_chars(b, pad(), n);
+    s.length = n;
+    seek(b, cursor);
 }
 
 void cmd_SK() {
     KeyCode k;
-    if (!read_key_specifier(k)) return;
+    if (!read_key_specifier(k) || !may_go_on()) return;
+    insert_key_text_at_cursor(slot_of(k));
+}
+
+// The specifier is read before learning is checked, so that a skipped LNL
+// or LNE reports nothing and a refused one leaves the string in step.
+void cmd_LNL() {
+    KeyCode k;
+    if (!read_key_specifier(k) || !may_go_on()) return;
+    if (learning) {
+        show_error("Already learning");
+        return;
+    }
+    learned_key = k;
+    clear_slot(slot_of(k));
+    learning = 1;
+}
+
+void cmd_LNE() {
+    KeyCode k;
+    if (!read_key_specifier(k) || !may_go_on()) return;
+    if (learning) {
+        show_error("Already learning");
+        return;
+    }
+    replayed_key = k;
+    replay_offset = 0;
+    replays_to_do = command_count;
+    const PadSlot& s = slot_of(k);
+    if (s.start == 0 || s.length == 0) {
+        show_message("Execute string empty");
+        return;
+    }
+    executing = 1;
 }
