@@ -8,6 +8,7 @@
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "edit/casechange.h"
 #include "edit/learn.h"
 #include "edit/typing.h"
 #include "files/journal.h"
@@ -32,6 +33,7 @@ void reset_editor_state() {
     reset_executor_state();
     reset_entity_state();
     reset_typing_state();
+    reset_casechange_state();
     reset_loadsave_state();
     reset_control_state();
     reset_mainloop_state();
