@@ -201,7 +201,7 @@ TEST_F(ExecutorTest, EveryCommandNameIsRecognisedWithItsArguments) {
 
 TEST_F(ExecutorTest, UndoKindFollowsTheElements) {
     set_text("abc");
-    run_key(":NS");
+    run_key(":SUB/b/B/");
     EXPECT_EQ(undo_kind, 2);
     run_key(":I/x/");
     EXPECT_EQ(previous_undo_kind, 2);
