@@ -208,7 +208,7 @@ TEST_F(ExecutorTest, UndoKindFollowsTheElements) {
     EXPECT_EQ(undo_kind, 0);
     run_key(":OE/no/");
     EXPECT_EQ(undo_kind, 0);
-    run_key(":SUB/a/b/");
+    run_key(":SUB/c/d/");   // after the cursor
     EXPECT_EQ(undo_kind, 2);
     run_key(":OE/no/");
     EXPECT_EQ(previous_undo_kind, 2);
