@@ -9,6 +9,7 @@
 #include "display/terminal.h"
 #include "display/window.h"
 #include "edit/casechange.h"
+#include "edit/fill.h"
 #include "edit/learn.h"
 #include "edit/typing.h"
 #include "files/journal.h"
@@ -34,6 +35,7 @@ void reset_editor_state() {
     reset_entity_state();
     reset_typing_state();
     reset_casechange_state();
+    reset_fill_state();
     reset_loadsave_state();
     reset_control_state();
     reset_mainloop_state();
