@@ -20,6 +20,7 @@ constexpr int16_t LAST_ROW = 22;
 constexpr int16_t EXIT_KEY = 10;
 constexpr int16_t PREV_SCREEN_KEY = 25;
 constexpr int16_t NEXT_SCREEN_KEY = 26;
+constexpr int DEL = 127;
 constexpr const char* PROMPT = "Space or Exit; Return or Next Screen; BS or Prev Screen";
 
 // The help file read as text: CR LF is one line end, a lone CR stays, and
@@ -44,13 +45,16 @@ int next_help_char() {
 
 enum class HelpKey { leave, next, back };
 
+// Most terminals send DEL for the Backspace key, so it pages back as BS does.
+bool is_backspace(int code) { return code == '\b' || code == DEL; }
+
 HelpKey meaning(const KeyCode& k) {
     if (k.function_key_flag) {
         if (k.code == PREV_SCREEN_KEY) return HelpKey::back;
         if (k.code == NEXT_SCREEN_KEY) return HelpKey::next;
         return HelpKey::leave;
     }
-    if (k.code == '\b') return HelpKey::back;
+    if (is_backspace(k.code)) return HelpKey::back;
     if (k.code == CR) return HelpKey::next;
     return HelpKey::leave;
 }
@@ -58,7 +62,7 @@ HelpKey meaning(const KeyCode& k) {
 bool is_help_key(const KeyCode& k) {
     if (k.function_key_flag)
         return k.code == EXIT_KEY || k.code == NEXT_SCREEN_KEY || k.code == PREV_SCREEN_KEY;
-    return k.code == ' ' || k.code == CR || k.code == '\b';
+    return k.code == ' ' || k.code == CR || is_backspace(k.code);
 }
 
 void back_one_page() {

@@ -226,7 +226,10 @@ void ruler_key(int code, int16_t& column) {
         column = next > LAST_COLUMN ? LAST_COLUMN : next;
         return;
     }
-    case '\b': column = 1; return;
+    case '\b':
+    case 127:   // what most terminals send for the Backspace key
+        column = 1;
+        return;
     default:
         if (code >= '0' && code <= '9') read_ruler_file(code - '0');
         else show_error("Illegal character");

@@ -155,7 +155,7 @@ TEST_F(HelpTest, BackKeysGoToThePreviousPageAndPageNumbersStayRight) {
                     "\r",    // form feed after page 2: page 3 again
                     PREV,    // the middle of page 3 again: page 2
                     "\b",    // form feed after page 2: page 1
-                    "\b",    // form feed after page 1: page 1 again
+                    "\x7f",  // Backspace as most terminals send it: page 1 again
                     "\r",    // then page 2, not page 3
                     EXIT});
     ASSERT_EQ(term.seen.size(), 9u);

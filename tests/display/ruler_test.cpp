@@ -155,10 +155,10 @@ TEST_F(RulerTest, TabAndBackspaceMoveTheEditingColumn) {
     // there; BS goes back to 1, where "-" clears the stop at column 1.
     std::string keys;
     for (int i = 0; i < 16; ++i) keys += "\t";   // 1 -> 129
-    keys += "\tT\b-\r";
+    keys += "\tT\b-\t\x7fT\r";   // DEL, the usual Backspace key, also goes to 1
     ruler_edit(keys);
     EXPECT_EQ(tab_stops[132], 1);
-    EXPECT_EQ(tab_stops[1], 0);
+    EXPECT_EQ(tab_stops[1], 1);
     EXPECT_EQ(tab_stops[129], 1);
 }
 
