@@ -85,7 +85,9 @@ void draw_status() {
 
 void update_status() {
     const int16_t is_modified = modified[current_main];
-    const int16_t column_now = cursor_column;
+    // While a prompt, the ruler editor or the help waits for a key, the write
+    // position stands there and not at the text: keep the column shown.
+    const int16_t column_now = write_row == cursor_row ? cursor_column : status_shown.column;
     if (is_modified == status_shown.modified && cursor_line == status_shown.line &&
         current_direction == status_shown.direction && column_now == status_shown.column &&
         learning == status_shown.learning && replace_mode == status_shown.replace &&

@@ -90,10 +90,15 @@ void write_page(WorkFile& f, const unsigned char* src, PageNum page) {
 }
 
 void read_next_page(TextBuffer& b) {
-    // The counter saturates so that a long element never wraps round to a
-    // second "Working...".
-    if (page_read_counter == 3) show_working();
-    if (page_read_counter < INT16_MAX) ++page_read_counter;
+    // Only the text the user edits counts: PAD and COM are reread for every
+    // key string and every search once they outgrow their window, and a
+    // "Working..." for that internal traffic would flash on the smallest
+    // file.  The counter saturates so that a long element never wraps round
+    // to a second "Working...".
+    if (&b - buffers < PAD_BUFFER) {
+        if (page_read_counter == 3) show_working();
+        if (page_read_counter < INT16_MAX) ++page_read_counter;
+    }
     read_page(input_file(b), b.window + b.window_count, b.next_read_page);
     ++b.next_read_page;
     b.window_count = static_cast<int16_t>(b.window_count + PAGE_SIZE);

@@ -137,6 +137,22 @@ TEST_F(StatusTest, UpdateRedrawsOnlyTheFieldsThatChanged) {
     EXPECT_EQ(screen.text(1, 55, 69), "Line=7         ");
 }
 
+TEST_F(StatusTest, PromptColumnIsNotTakenForTheCursorsColumn) {
+    write_column = 15;
+    draw_status();
+    update_status();
+    // A prompt on the message line waits for a key: the write position
+    // stands after its text, but the cursor of the text has not moved.
+    int16_t row, column, attr;
+    save_write_state(&row, &column, &attr, 24, 7, ATTR_BOLD);
+    modified[0] = 1;
+    update_status();
+    restore_write_state(row, column, attr);
+    show();
+    EXPECT_EQ(screen.text(1, 42, 54), "Column=15    ");
+    EXPECT_EQ(screen.text(1, 1, 1), "*") << "the other fields still follow";
+}
+
 TEST_F(StatusTest, ModeFieldsFollowTheirFlags) {
     draw_status();
     update_status();

@@ -224,6 +224,18 @@ TEST_F(StoreTest, WorkingShownOnFourthPageReadOnce) {
     EXPECT_EQ(count_of(fake.output, "Working..."), 2);
 }
 
+TEST_F(StoreTest, PadAndComPagesDoNotCountTowardsWorking) {
+    for (TextBuffer* b : {&pad(), &com()}) {
+        append_text(*b, pattern_text(20 * 256));
+        end_pass(*b);
+        fake.take_output();
+        page_read_counter = 0;
+        while (b->pos <= b->length) get_next_char(*b);
+        EXPECT_EQ(page_read_counter, 0);
+        EXPECT_EQ(count_of(fake.output, "Working..."), 0);
+    }
+}
+
 TEST_F(StoreTest, PrevCharBeforeWindowInWritingPassCopiesTheText) {
     TextBuffer& b = buffers[MAIN1];
     std::string text = pattern_text(3000);
