@@ -8,6 +8,7 @@
 #include "files/journal.h"
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 #include "control/buffers.h"
@@ -120,6 +121,28 @@ void open_journal() {
         return;
     }
     j->journal_fd = fd;
+}
+
+void restart_journal() {
+    JournalState* j = current_journal();
+    if (!j || j->journal_fd < 0) return;
+    // A save during recovery: the keys still to be replayed were typed after
+    // it in the interrupted run, so they are all the new journal must hold.
+    std::string rest;
+    const int32_t replayed = j->replay_count;
+    if (replayed != 0) {
+        unsigned char c;
+        while (read_byte(j->journal_fd, c)) rest += static_cast<char>(c);
+    }
+    close_journal();
+    open_journal();
+    if (rest.empty() || j->journal_fd < 0) return;
+    for (unsigned char c : rest) write_byte(j->journal_fd, c);
+    // Opened again as a journal found on disk, so that it is read from its start.
+    ::close(j->journal_fd);
+    j->journal_fd = -1;
+    open_journal();
+    if (j->journal_fd >= 0) j->replay_count = replayed;
 }
 
 int read_key_byte() {

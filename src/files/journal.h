@@ -14,6 +14,9 @@ extern int16_t flush_counter;
 void close_journal();
 void set_journal_name(const char* file_name);
 void open_journal();
+// After a save: the journal starts again, empty but for the bytes of a
+// replay not yet done, which go on being replayed from it.
+void restart_journal();
 int read_key_byte();
 // Closes every open journal; deletes their files when remove is set.
 void close_all_journals(bool remove);

@@ -352,10 +352,7 @@ void write_and_restart_journal(TextBuffer& b, const char* name, bool backup) {
     if (!save_text(b, name, backup)) return;
     // Only now is the text safely on disk: what the journal held is no
     // longer needed for recovery.
-    if (&b == current_buffer && journals[current_main].journal_fd >= 0) {
-        close_journal();
-        open_journal();
-    }
+    if (&b == current_buffer) restart_journal();
 }
 
 // The state of a buffer that has just been emptied.
