@@ -44,6 +44,9 @@ void switch_buffer(int16_t n) {
 
     current_main = n;
     current_buffer = &buffers[n];
+    // The highlight of a select range belongs to the buffer just left; the
+    // main loop sets it again for a buffer that has a select point.
+    if (write_attr != 0) set_write_attr(0);
 
     const EditContext& now = edit_contexts[n];
     cursor_column = now.column;
