@@ -19,6 +19,7 @@
 
 JournalState journals[4]{};
 int16_t flush_counter{};
+const char* journal_message = nullptr;
 
 namespace {
 
@@ -43,6 +44,11 @@ int read_byte(int fd, unsigned char& c) {
         if (r < 0 && errno == EINTR) continue;
         return 0;
     }
+}
+
+void journal_notice(const char* message) {
+    journal_message = message;
+    show_message(message);
 }
 
 }  // namespace
@@ -87,6 +93,7 @@ void set_journal_name(const char* file_name) {
 }
 
 void open_journal() {
+    journal_message = nullptr;
     if (!journaling) return;
     JournalState* j = current_journal();
     if (!j) return;
@@ -96,13 +103,13 @@ void open_journal() {
     }
     j->replay_count = 0;
     if (j->journal_name[0] == '\0') {
-        show_message("Could not open journal file");
+        journal_notice("Could not open journal file");
         return;
     }
     for (int i = 0; i < 4; ++i) {
         if (&journals[i] == j || journals[i].journal_fd < 0) continue;
         if (std::strcmp(journals[i].journal_name, j->journal_name) == 0) {
-            show_message("Same journal file in two buffers, this buffer not journaled");
+            journal_notice("Same journal file in two buffers, this buffer not journaled");
             return;
         }
     }
@@ -117,7 +124,7 @@ void open_journal() {
     // It holds everything the user types: for the user's eyes only.
     fd = ::open(j->journal_name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
-        show_message("Could not open journal file");
+        journal_notice("Could not open journal file");
         return;
     }
     j->journal_fd = fd;
@@ -202,4 +209,5 @@ void reset_journal_state() {
         j = JournalState{};
     }
     flush_counter = 0;
+    journal_message = nullptr;
 }

@@ -11,6 +11,10 @@ struct JournalState {
 extern JournalState journals[4];
 extern int16_t flush_counter;
 
+// The message the last open_journal showed, or nullptr: FE shows it again
+// after its status redraw has cleared the message line.
+extern const char* journal_message;
+
 void close_journal();
 void set_journal_name(const char* file_name);
 void open_journal();

@@ -472,10 +472,14 @@ void cmd_FE() {
     fb.output_name = fb.name_copy;
     edit_file(fb.name_copy);
     bool missing = last_load_missing;
+    const char* unjournaled = journal_message;
     redraw_lines(window_top, window_bottom);
     if (!error_flag) clear_modified();
     draw_status();
-    if (missing) show_message("Could not open input file");
+    // The status redraw cleared the message line: what loading said stays
+    // visible, the journal's word (shown after it) last.
+    if (unjournaled) show_message(unjournaled);
+    else if (missing) show_message("Could not open input file");
 }
 
 void cmd_FS() {

@@ -1,5 +1,5 @@
-// Recovery that runs into a save: the keys still to be replayed must survive
-// the fresh journal a save starts, and the editor must not end mid-recovery.
+// The journal around saves and loads: a save during recovery keeps the keys
+// still to be replayed, and FE leaves the journal's word in view.
 #include <gtest/gtest.h>
 #include <string>
 #include "control/buffers.h"
@@ -10,10 +10,11 @@
 #include "files/journal.h"
 #include "files/loadsave.h"
 #include "support/editor_fixture.h"
+#include "support/screen.h"
 
 namespace {
 
-class SaveDuringRecoveryTest : public EditorTest {
+class RecoveryAndSaveTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
@@ -41,7 +42,7 @@ protected:
 
 // In the interrupted run the save of Ctrl-X failed (so its key stayed in the
 // journal) and "yy" was typed after it.
-TEST_F(SaveDuringRecoveryTest, ReplayedExitSavesAndRecoveryGoesOn) {
+TEST_F(RecoveryAndSaveTest, ReplayedExitSavesAndRecoveryGoesOn) {
     write_file("a.txt", "old\r\n");
     write_file("a.JOU", "zz\x18yy");
     start_on("a.txt");
@@ -62,7 +63,7 @@ TEST_F(SaveDuringRecoveryTest, ReplayedExitSavesAndRecoveryGoesOn) {
 
 // A save before the first replayed byte (a start-up command) keeps the whole
 // journal for replay, which then starts as any recovery does.
-TEST_F(SaveDuringRecoveryTest, SaveBeforeReplayKeepsTheWholeJournal) {
+TEST_F(RecoveryAndSaveTest, SaveBeforeReplayKeepsTheWholeJournal) {
     write_file("a.txt", "old\r\n");
     write_file("a.JOU", "ab");
     start_on("a.txt");
@@ -77,7 +78,7 @@ TEST_F(SaveDuringRecoveryTest, SaveBeforeReplayKeepsTheWholeJournal) {
 }
 
 // Outside recovery a save still empties the journal.
-TEST_F(SaveDuringRecoveryTest, SaveWithoutReplayEmptiesTheJournal) {
+TEST_F(RecoveryAndSaveTest, SaveWithoutReplayEmptiesTheJournal) {
     write_file("a.txt", "old\r\n");
     start_on("a.txt");
     fake.input = "k";
@@ -87,6 +88,35 @@ TEST_F(SaveDuringRecoveryTest, SaveWithoutReplayEmptiesTheJournal) {
     EXPECT_TRUE(file_exists("a.JOU"));
     EXPECT_EQ(read_file("a.JOU"), "");
     EXPECT_EQ(journals[0].replay_count, 0);
+}
+
+// FE redraws the status line, which clears the message line: a buffer left
+// without a journal must still say so afterwards.
+TEST_F(RecoveryAndSaveTest, FileCommandKeepsTheJournalMessageInView) {
+    struct Case {
+        const char* what;
+        int buffer;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"journal name already in use", 1, "REPORT.DOC", "Same journal file in two buffers, this buffer not journaled"},
+        {"journal cannot be created", 2, "nodir/REPORT.TXT", "Could not open journal file"},
+    };
+    write_file("REPORT.TXT", "one\r\n");
+    write_file("REPORT.DOC", "two\r\n");
+    run(":FE/REPORT.TXT/");
+    ASSERT_GE(journals[0].journal_fd, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(std::to_string(c.buffer) + ":WI.");
+        fake.output.clear();
+        run(std::string(":FE,") + c.name + ",");
+        term_flush();
+        Screen s;
+        s.feed(fake.output);
+        EXPECT_EQ(s.row(24), c.message);
+        EXPECT_EQ(journals[c.buffer].journal_fd, -1);
+    }
 }
 
 }  // namespace
