@@ -97,8 +97,17 @@ int decode_ss3() {
     return -1;
 }
 
+// After the prefix key, a letter names the same key in either case (the
+// key tables and the key specifier know only the upper-case one), so the
+// prefix key and b ends learning into GA066 as the prefix key and B does.
+int table_code(const KeyCode& k) {
+    if (k.prefix_flag && !k.function_key_flag && k.code >= 'a' && k.code <= 'z')
+        return k.code - ('a' - 'A');
+    return k.code;
+}
+
 bool same_key(const KeyCode& a, const KeyCode& b) {
-    return a.code == b.code && (a.prefix_flag != 0) == (b.prefix_flag != 0) &&
+    return table_code(a) == table_code(b) && (a.prefix_flag != 0) == (b.prefix_flag != 0) &&
            (a.function_key_flag != 0) == (b.function_key_flag != 0);
 }
 

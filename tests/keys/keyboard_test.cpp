@@ -219,6 +219,23 @@ TEST_F(LearningTest, KeysAreRecordedUntilTheLearnedKeyEndsIt) {
     EXPECT_EQ(key_slot(0, 1, 10).length, 20);
 }
 
+// The key prompt names the prefix key and b as GA066; pressing that same
+// key again, in either case, is what ends the learning.
+TEST_F(KeyboardTest, PrefixedLetterEndsLearningIntoItsKeyInEitherCase) {
+    for (const char* end : {"\x1bOPb", "\x1bOPB"}) {
+        SCOPED_TRACE(end);
+        run(":LNLGA066");
+        ASSERT_EQ(learning, 1);
+        fake.input = std::string("x") + end + "y";
+        EXPECT_EQ(get_key().code, 'x');
+        KeyCode after = get_key();
+        EXPECT_EQ(after.code, 'y') << "the learned key is not returned";
+        EXPECT_EQ(after.prefix_flag, 0);
+        EXPECT_EQ(learning, 0);
+        EXPECT_EQ(slot_text(key_slot(1, 0, 'B')), "Ax");
+    }
+}
+
 TEST_F(LearningTest, EndOfLearningShowsOnTheModeLineAtOnce) {
     update_status();
     ASSERT_NE(screen_row(23).find("Learning"), std::string::npos) << screen_row(23);
