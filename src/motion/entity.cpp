@@ -664,6 +664,9 @@ void ent_SR() {
         int16_t before = naming_argument ? previous_undo_kind : undo_kind;
         if (before == 1 && previous_entity_kind == KIND_SEARCH) {
             s = cursor + text_slots[0].length;
+            // Typing since the search (which is no element) may have moved
+            // the cursor towards the end: the found text ends there at most.
+            if (s > buf().length + 1) s = buf().length + 1;
         } else {
             show_error("No select point");
             return;
