@@ -213,6 +213,16 @@ void show_move() {
                     set_write_attr(q >= s ? ATTR_REVERSE : 0);
                     show_char(get_next_char(b));
                 }
+                // A character redrawn in the last column covers the marker
+                // of a line that goes on past the edge: put it back.
+                if (write_column == screen_width + 1 && b.pos <= b.length) {
+                    const int next = get_next_char(b);
+                    seek(b, end);
+                    if (next != '\n') {
+                        put_screen_char(next);   // past the edge: only the marker
+                        write_column = static_cast<int16_t>(screen_width + 1);
+                    }
+                }
             } else {
                 advance_column(end);
             }
