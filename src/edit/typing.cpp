@@ -57,6 +57,19 @@ void wrap_line() {
     fill_range(start, cursor);
 }
 
+// Whether a character written up to the screen's last column stands where
+// the line, going on past the edge, shows its '>' marker: writing it
+// directly would hide that the line goes on.
+bool ends_at_edge_of_longer_line(int after_column) {
+    if (after_column != screen_width + 1) return false;
+    TextBuffer& b = *current_buffer;
+    if (cursor > b.length) return false;
+    seek(b, cursor);
+    bool more = get_next_char(b) != LINE_END;
+    seek(b, cursor);
+    return more;
+}
+
 }  // namespace
 
 void type_char(int c) {
@@ -83,7 +96,7 @@ void type_char(int c) {
             }
             ++cursor;
             int16_t new_width = display_width(c, col);
-            if (display_width(old, col) == new_width) {
+            if (display_width(old, col) == new_width && !ends_at_edge_of_longer_line(col + new_width)) {
                 show_char(c);
             } else {
                 cursor_column = static_cast<int16_t>(col + new_width);

@@ -159,6 +159,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"NarrowerCharacter", "a\x01" "cd", 2, "b", "abcd", 3, "abcd"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TypingTest, ReplaceInTheLastColumnKeepsTheEdgeMarker) {
+    // A line longer than the screen shows '>' in column 80; a character
+    // replaced there must not hide it, while on a line that ends there it
+    // shows itself.
+    for (int length : {100, 80}) {
+        SCOPED_TRACE(length);
+        show_text(std::string(length, 'a') + "\nnext", 80);
+        replace_mode = 1;
+        type("x");
+        sent();
+        EXPECT_EQ(screen.text(12, 79, 80), length > 80 ? "a>" : "ax");
+        EXPECT_EQ(screen.cell(12, 80).reverse, length > 80);
+        EXPECT_EQ(text().substr(79, 1), "x");
+        replace_mode = 0;
+    }
+}
+
 TEST_F(TypingTest, ReplaceOverTabKeepsTrackedPositionOnFollowingCharacter) {
     show_text("abc\tx", 4);
     tracked_positions[0][1] = 5;  // on the x
