@@ -122,6 +122,14 @@ std::vector<Key> random_keys(unsigned seed, int n) {
             if (rng() % 4 == 0) k.bytes += "\x7f";
         }
         k.bytes += random_key(rng);
+        // Now and then keys typed ahead, so that the editor finds them
+        // waiting: printable and moving keys only, none that asks for more.
+        if (std::uniform_int_distribution<int>(0, 19)(rng) == 0) {
+            static const char* const ahead[] = {"a", "b", " ", ".", "\r", "\t", "\x7f", "\x0c",
+                                                "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[2~",
+                                                "\x1b[3~", "\x1b[6~", "\x1bOP\x1bOQ", "\x1bOP\x1b[17~"};
+            for (int n = 1 + int(rng() % 4); n > 0; --n) k.bytes += ahead[rng() % std::size(ahead)];
+        }
         if (rng() % 2) k.answers = ANSWERS[rng() % std::size(ANSWERS)];
         // The buffer keys go back to MAIN1 more often than elsewhere, so
         // that most keys work on the text given.
