@@ -600,7 +600,7 @@ void EditorFuzz::reduce(std::string& text, bool utf8, std::vector<Key>& keys, co
         k.answers = "";
         if (!fails(text, keys)) k.answers = kept;
     }
-    // The text: drop lines, then characters, while the fault stays.
+    // The text: drop ever smaller pieces of it while the fault stays.
     for (std::size_t chunk = std::max<std::size_t>(text.size() / 2, 1); chunk > 0 && trials < 4000; chunk /= 2) {
         for (std::size_t at = 0; at < text.size() && trials < 4000;) {
             std::string shorter = text.substr(0, at) + text.substr(std::min(text.size(), at + chunk));
