@@ -66,6 +66,13 @@ void draw_status() {
     put_screen_number(current_main);
     pad_to_column(static_cast<int16_t>(screen_width + 1));
 
+    // What the mode line shows is recorded as well: otherwise a change made
+    // and undone before the next update (OS, RF, OS in one string) would
+    // leave the line showing the state in between.
+    status_shown.direction = current_direction;
+    status_shown.replace = replace_mode;
+    status_shown.learning = learning;
+    status_shown.executing = executing;
     set_write_attr(MODE_ATTR);
     set_write_position(23, 1);
     put_screen_string(current_direction == FORWARD ? " Forward" : " Reverse");

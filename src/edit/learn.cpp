@@ -11,6 +11,7 @@ KeyCode learned_key{};
 KeyCode replayed_key{};
 int32_t replay_offset{};
 int16_t replays_to_do{};
+int16_t key_from_replay{};
 
 namespace {
 
@@ -121,4 +122,5 @@ void reset_learn_state() {
     replayed_key = KeyCode{};
     replay_offset = 0;
     replays_to_do = 0;
+    key_from_replay = 0;
 }

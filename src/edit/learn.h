@@ -15,6 +15,8 @@ extern int16_t executing;
 extern KeyCode replayed_key;
 extern int32_t replay_offset;
 extern int16_t replays_to_do;
+// The key get_key returned last came from a replay, not from the keyboard.
+extern int16_t key_from_replay;
 
 // While executing: the next key of the sequence being replayed, its flags
 // set as typed.  When the slot holds no well-formed record at the offset,

@@ -108,6 +108,13 @@ void cmd_LNE() {
         show_error("Already learning");
         return;
     }
+    // A replay that starts a replay (its own key, or through a key bound to
+    // LNE, even as its last key) could never end: the keyboard is not read
+    // while keys are replayed.
+    if (executing || key_from_replay) {
+        show_error("Already executing");
+        return;
+    }
     replayed_key = k;
     replay_offset = 0;
     replays_to_do = command_count;

@@ -70,6 +70,16 @@ bool ends_at_edge_of_longer_line(int after_column) {
     return more;
 }
 
+// Whether the cursor stands at the end of its line (or of the buffer).
+bool at_line_end() {
+    TextBuffer& b = *current_buffer;
+    if (cursor > b.length) return true;
+    seek(b, cursor);
+    bool end = get_next_char(b) == LINE_END;
+    seek(b, cursor);
+    return end;
+}
+
 }  // namespace
 
 void type_char(int c) {
@@ -107,8 +117,10 @@ void type_char(int c) {
         insert_char(b, c);
         shift_tracked_positions(cursor, 1);
         ++cursor;
-        if (row_extent[write_row] < col) {
-            // Nothing shown after the cursor: the character alone is enough.
+        if (row_extent[write_row] < col && at_line_end()) {
+            // Nothing after the cursor, on the screen or in the line (blanks
+            // do not show, but pushed past the edge they call for the '>'):
+            // the character alone is enough.
             show_char(c);
         } else {
             cursor_column = static_cast<int16_t>(col + display_width(c, col));

@@ -133,9 +133,13 @@ int16_t read_key() {
 KeyCode get_key() {
     prefix_flag = 0;
     function_key_flag = 0;
+    key_from_replay = 0;
     if (executing) {
         KeyCode k = next_replayed_key();
-        if (k.code >= 0) return k;
+        if (k.code >= 0) {
+            key_from_replay = 1;
+            return k;
+        }
         // The learned sequence ran out of well-formed records: back to the keyboard.
         prefix_flag = 0;
         function_key_flag = 0;

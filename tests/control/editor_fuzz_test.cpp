@@ -6,6 +6,8 @@
 // then cut down to the fewest keys and the shortest text that still show it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -420,11 +422,9 @@ std::string EditorFuzz::check(Screen& screen, bool at_rest) {
     const std::size_t line_end = std::min(t.find('\n', at), t.size());
     std::string want = shown_line(t.substr(line_start, line_end - line_start));
     const int width = screen_width;
-    // Of a line that goes on past the edge, the last column (its '>') is
-    // not compared: typing in insert mode writes straight into that column
-    // when nothing visible follows on the row, and the marker is lost.
+    // A line that goes on past the edge shows its '>' in the last column.
     int compared = width;
-    if (int(want.size()) > width) compared = width - 1;
+    if (int(want.size()) > width) want = want.substr(0, std::size_t(width - 1)) + ">";
     want.resize(std::size_t(compared), ' ');
     if (screen.text(cursor_row, 1, compared) != want)
         return "cursor row\nwant |" + escaped(want) + "|\nshown|" + escaped(screen.text(cursor_row, 1, compared)) +
@@ -436,8 +436,15 @@ std::string EditorFuzz::check(Screen& screen, bool at_rest) {
         std::string s = screen.text(row, c1, c2);
         return s.substr(0, s.find_last_not_of(' ') + 1);
     };
-    // Row 1 only: the mode line (row 23) can go stale, since a full status
-    // redraw in the middle of a key does not record the modes it drew.
+    // The mode line.
+    std::string mode = current_direction == 1 ? " Forward" : " Reverse";
+    mode.resize(10, ' ');
+    mode += replace_mode ? "Replace" : "Insert";
+    if (executing || learning) {
+        mode.resize(19, ' ');
+        mode += executing ? "Executing" : "Learning";
+    }
+    if (screen.row(23) != mode) return "mode line\nwant |" + mode + "|\nshown|" + screen.row(23) + "|";
     std::snprintf(buf, sizeof buf, "%s|%d|%d|%d", modified[current_main] ? "*" : "", int(cursor_column),
                   int(cursor_line), int(current_main));
     std::string status = field(1, 1, 1) + "|" + field(1, 49, 54) + "|" + field(1, 60, 69) + "|" + field(1, 77, 77);
@@ -624,7 +631,10 @@ class EditorFuzzOverText : public EditorFuzz, public ::testing::WithParamInterfa
 TEST_P(EditorFuzzOverText, EveryKeyKeepsTextCursorPadAndScreenInStep) {
     const TextKind& kind = GetParam();
     int tried = 0;
-    for (int s = 0; s < SEEDS; ++s) {
+    // LUMO_FUZZ_SEEDS asks for a longer run than the suite's.
+    const char* more = std::getenv("LUMO_FUZZ_SEEDS");
+    const int seeds = more && std::atoi(more) > 0 ? std::atoi(more) : SEEDS;
+    for (int s = 0; s < seeds; ++s) {
         const unsigned seed = kind.seed + unsigned(s);
         std::vector<Key> keys = random_keys(seed, KEYS_PER_SEED);
         std::string text = make_text(kind.name);

@@ -153,6 +153,22 @@ TEST_F(StatusTest, PromptColumnIsNotTakenForTheCursorsColumn) {
     EXPECT_EQ(screen.text(1, 1, 1), "*") << "the other fields still follow";
 }
 
+TEST_F(StatusTest, ModeLineDrawnWholeIsNotRedrawnFromStaleRecords) {
+    draw_status();
+    update_status();
+    show();
+    // Replace mode on, the whole status drawn, replace mode off again, all
+    // before the next update (as :OS:RF:OS in one command string).
+    replace_mode = 1;
+    learning = 1;
+    draw_status();
+    replace_mode = 0;
+    learning = 0;
+    update_status();
+    show();
+    EXPECT_EQ(screen.row(23), " Forward  Insert");
+}
+
 TEST_F(StatusTest, ModeFieldsFollowTheirFlags) {
     draw_status();
     update_status();

@@ -231,6 +231,23 @@ TEST_F(LearnTest, ReplayOfAnEmptyKeyIsAPlainMessage) {
     }
 }
 
+TEST_F(LearnTest, AReplayThatReplaysItselfEnds) {
+    // A learned sequence whose key replays that same key again: x, then the
+    // key bound to replay it.  Left to itself it would never give the
+    // keyboard back.
+    set_text("");
+    run(":KA001':LNEA002.'");
+    run(":KA002'AxA001'");
+    run(":LNEA002");
+    ASSERT_EQ(executing, 1);
+    fake.input = "k";
+    for (int i = 0; i < 3; ++i) main_iteration();
+    EXPECT_EQ(executing, 0);
+    EXPECT_EQ(text(), "xk") << "the keyboard is read again after the replay";
+    term_flush();
+    EXPECT_NE(fake.output.find("Already executing"), std::string::npos);
+}
+
 TEST_F(LearnTest, ReplayCountZeroTypesTheSequenceOnce) {
     set_text("");
     run(":KA009'AaAb'");

@@ -176,6 +176,23 @@ TEST_F(TypingTest, ReplaceInTheLastColumnKeepsTheEdgeMarker) {
     }
 }
 
+TEST_F(TypingTest, InsertPushingBlanksPastTheEdgeShowsTheMarker) {
+    // Blanks do not show, so the row looks empty after the cursor; the line
+    // still grows past column 80 and must show '>' there.
+    // The terminal as the editor sets it up: no auto-wrap at the last column.
+    term_setup();
+    sent();
+    struct Case { std::string text; TextPos at; int c; };
+    for (const Case& k : {Case{std::string(79, 'x') + " \nnext", 80, 'y'},
+                          Case{std::string(10, '\t') + "\nnext", 1, '\t'}}) {
+        show_text(k.text, k.at);
+        type(std::string(1, static_cast<char>(k.c)));
+        sent();
+        EXPECT_EQ(screen.text(12, 80, 80), ">") << screen.dump();
+        EXPECT_TRUE(screen.cell(12, 80).reverse);
+    }
+}
+
 TEST_F(TypingTest, ReplaceOverTabKeepsTrackedPositionOnFollowingCharacter) {
     show_text("abc\tx", 4);
     tracked_positions[0][1] = 5;  // on the x
