@@ -133,15 +133,15 @@ void update_status() {
         // The trailing blank covers the last letter of "Replace".
         put_screen_string(replace_mode ? "Replace" : "Insert ");
     }
-    if (learning != status_shown.learning) {
+    // Learning and Executing share one field, Executing shown first as in
+    // the full draw; the field follows both flags, so that one changing
+    // while the other changes too never leaves a stale word behind.
+    if (learning != status_shown.learning || executing != status_shown.executing) {
         write_column = 20;
         status_shown.learning = learning;
-        if (learning) put_screen_string("Learning");
-        pad_to_column(29);
-    } else if (executing != status_shown.executing) {
-        write_column = 20;
         status_shown.executing = executing;
         if (executing) put_screen_string("Executing");
+        else if (learning) put_screen_string("Learning");
         pad_to_column(29);
     }
 

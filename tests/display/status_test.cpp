@@ -169,6 +169,29 @@ TEST_F(StatusTest, ModeLineDrawnWholeIsNotRedrawnFromStaleRecords) {
     EXPECT_EQ(screen.row(23), " Forward  Insert");
 }
 
+TEST_F(StatusTest, LearningAndExecutingFieldFollowsBothFlags) {
+    draw_status();
+    executing = 1;
+    update_status();
+    // The replay ends and learning starts before the next update (a
+    // replayed key that starts learning): the field must say Learning.
+    executing = 0;
+    learning = 1;
+    update_status();
+    show();
+    EXPECT_EQ(screen.text(23, 20, 29), "Learning  ");
+    // And back: learning ends as a replay starts.
+    learning = 0;
+    executing = 1;
+    update_status();
+    show();
+    EXPECT_EQ(screen.text(23, 20, 29), "Executing ");
+    executing = 0;
+    update_status();
+    show();
+    EXPECT_EQ(screen.row(23), " Forward  Insert");
+}
+
 TEST_F(StatusTest, ModeFieldsFollowTheirFlags) {
     draw_status();
     update_status();
