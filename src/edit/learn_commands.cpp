@@ -21,34 +21,6 @@ bool may_go_on() { return !failure_flag && !error_flag; }
 // it gives has a slot.
 PadSlot& slot_of(const KeyCode& k) { return *key_definition_slot(k); }
 
-// The slot's text at the cursor, placed as an undelete places its text: the
-// cursor stays in front of it and the window makes room for its lines.
-void insert_key_text_at_cursor(const PadSlot& s) {
-    TextBuffer& b = *current_buffer;
-    seek(b, cursor);
-    if (s.start == 0 || s.length == 0) return;
-    const int32_t n = s.length;
-    seek(pad(), s.start);
-    shift_tracked_positions(cursor, n);
-    copy_chars(pad(), b, n);
-    seek(b, cursor);
-
-    int32_t lines = 0;
-    while (find_char_forward(b, '\n', cursor + n)) ++lines;
-    seek(b, cursor);
-
-    const int16_t below = window_bottom;
-    if (lines > 0 && lines < below) {
-        scroll_window(static_cast<int16_t>(-lines), 0, below);
-        redraw_lines(0, static_cast<int16_t>(lines));
-    } else if (lines > 0) {
-        redraw_lines(0, below);
-    } else {
-        redraw_lines(0, 0);
-    }
-    mark_modified();
-}
-
 }  // namespace
 
 void cmd_K() {
@@ -84,7 +56,7 @@ void cmd_LK() {
 void cmd_SK() {
     KeyCode k;
     if (!read_key_specifier(k) || !may_go_on()) return;
-    insert_key_text_at_cursor(slot_of(k));
+    insert_pad_text_at_cursor(slot_of(k));
 }
 
 // The specifier is read before learning is checked, so that a skipped LNL

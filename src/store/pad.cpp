@@ -137,10 +137,11 @@ void delete_range_to_slot(int slot) {
     recompute_column(cursor);
 }
 
-void insert_slot_at_cursor(int slot) {
+void insert_slot_at_cursor(int slot) { insert_pad_text_at_cursor(text_slots[slot]); }
+
+void insert_pad_text_at_cursor(const PadSlot& s) {
     TextBuffer& b = *current_buffer;
     seek(b, cursor);
-    const PadSlot& s = text_slots[slot];
     if (s.start == 0) return;
     seek(pad(), s.start);
     const int32_t n = s.length;

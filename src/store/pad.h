@@ -30,5 +30,7 @@ void shift_tracked_positions(TextPos reference, int32_t delta);
 void copy_range_to_slot(int slot);
 void delete_range_to_slot(int slot);
 void insert_slot_at_cursor(int slot);
+// The same for any slot of PAD (a key definition, for SK).
+void insert_pad_text_at_cursor(const PadSlot& slot);
 
 void reset_pad_state();
