@@ -107,25 +107,38 @@ void redraw_answer_tail(TextPos end) {
     write_column = col;
 }
 
-bool key_prompt_pass(TextPos start) {
-    seek(com(), start);
-    while (find_char_forward(com(), '!', com().length + 1)) {
+// Finds the next prompt of the token ("!" or "?") from COM's position, a
+// doubled token standing for itself, and shows the prompt's text in bold on
+// the message line with the write state saved in row, col and attr.
+// Returns 1 for a prompt opened, 0 when there is none left, and -1 after
+// reporting "Missing delimiter".
+int open_prompt(int token, int16_t& row, int16_t& col, int16_t& attr) {
+    while (find_char_forward(com(), token, com().length + 1)) {
         if (com_exhausted()) {
             show_error("Missing delimiter");
-            return false;
+            return -1;
         }
         int d = delete_char(com());
-        if (d == '!') continue;
+        if (d == token) continue;
         seek(com(), com().pos - 1);
         delete_char(com());
-        int16_t row, col, attr;
         save_write_state(&row, &col, &attr, 24, 1, ATTR_BOLD);
         message_shown = 0;
         if (!take_prompt_text(d)) {
             restore_write_state(row, col, attr);
             show_error("Missing delimiter");
-            return false;
+            return -1;
         }
+        return 1;
+    }
+    return 0;
+}
+
+bool key_prompt_pass(TextPos start) {
+    seek(com(), start);
+    int16_t row, col, attr;
+    for (int found; (found = open_prompt('!', row, col, attr)) != 0;) {
+        if (found < 0) return false;
         erase_row_end();
         KeyCode k = get_key();
         char spec[8];
@@ -218,23 +231,9 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
 
 bool text_prompt_pass(TextPos start) {
     seek(com(), start);
-    while (find_char_forward(com(), '?', com().length + 1)) {
-        if (com_exhausted()) {
-            show_error("Missing delimiter");
-            return false;
-        }
-        int d = delete_char(com());
-        if (d == '?') continue;
-        seek(com(), com().pos - 1);
-        delete_char(com());
-        int16_t row, col, attr;
-        save_write_state(&row, &col, &attr, 24, 1, ATTR_BOLD);
-        message_shown = 0;
-        if (!take_prompt_text(d)) {
-            restore_write_state(row, col, attr);
-            show_error("Missing delimiter");
-            return false;
-        }
+    int16_t row, col, attr;
+    for (int found; (found = open_prompt('?', row, col, attr)) != 0;) {
+        if (found < 0) return false;
         set_write_attr(0);
         erase_row_end();
         if (!read_answer(row, col, attr)) return false;
