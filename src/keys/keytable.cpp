@@ -141,9 +141,9 @@ bool key_prompt_pass(TextPos start) {
         if (found < 0) return false;
         erase_row_end();
         KeyCode k = get_key();
-        char spec[8];
-        write_key_specifier(k, spec);
-        insert_string(com(), spec);
+        char specifier[8];
+        write_key_specifier(k, specifier);
+        insert_string(com(), specifier);
         restore_write_state(row, col, attr);
         message_shown = 1;
     }

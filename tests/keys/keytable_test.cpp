@@ -148,7 +148,7 @@ TEST_F(KeyTableTest, MissingFileIsFatal) {
 TEST_F(KeyTableTest, KeySpecifiersAndSlots) {
     struct Case {
         KeyCode k;
-        const char* spec;
+        const char* specifier;
     };
     const Case cases[] = {
         {key(13), "A013"},         {key(27, 0, 1), "F027"},     {key('b', 1), "GA066"},
@@ -158,7 +158,7 @@ TEST_F(KeyTableTest, KeySpecifiersAndSlots) {
     for (const Case& c : cases) {
         char out[8];
         write_key_specifier(c.k, out);
-        EXPECT_STREQ(out, c.spec);
+        EXPECT_STREQ(out, c.specifier);
     }
     EXPECT_EQ(key_definition_slot(key(127)), &key_table_plain[127]);
     EXPECT_EQ(key_definition_slot(key(48, 0, 1)), &key_table_function[48]);
