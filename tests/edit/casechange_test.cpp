@@ -9,51 +9,11 @@
 #include "display/window.h"
 #include "edit/casechange.h"
 #include "store/text.h"
-#include "support/editor_fixture.h"
-#include "support/screen.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-class CaseChangeTest : public EditorTest {
-protected:
-    Screen screen;
-
-    void SetUp() override {
-        EditorTest::SetUp();
-        start_like_editor();
-    }
-
-    // The text drawn in the window with the cursor at position p (counted
-    // here, not by the movement code).
-    void show_text(const std::string& t, TextPos p = 1) {
-        set_text(t);
-        cursor = p;
-        cursor_line = 1;
-        int16_t col = 1;
-        for (TextPos q = 1; q < p; ++q) {
-            if (t[q - 1] == '\n') {
-                ++cursor_line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        cursor_column = col;
-        seek(*current_buffer, p);
-        redraw_lines(window_top, window_bottom);
-        flush();
-    }
-
-    void key(const std::string& commands) {
-        error_flag = 0;
-        run(commands);
-    }
-
-    void flush() {
-        show_cursor_and_flush();
-        screen.feed(fake.take_output());
-    }
-};
+class CaseChangeTest : public ScreenEditorTest {};
 
 struct CaseCase {
     const char* text;
@@ -88,7 +48,7 @@ TEST_F(CaseChangeTest, ChangesLettersOfTheRangeOnly) {
 TEST_F(CaseChangeTest, ScreenShowsTheChangeAndCursorStays) {
     show_text("foo bar", 1);
     key(":CU@W.");
-    flush();
+    sent();
     EXPECT_EQ(screen.row(12), "FOO bar");
     EXPECT_EQ(screen.cursor_row(), 12);
     EXPECT_EQ(screen.cursor_col(), 1);
@@ -98,7 +58,7 @@ TEST_F(CaseChangeTest, RangeOverLinesRedrawsThem) {
     // Forward from the cursor line and backward to it.
     show_text("one\ntwo\nthree\nfour\n", 1);
     key(":CU3@L.");
-    flush();
+    sent();
     EXPECT_EQ(text(), "ONE\nTWO\nTHREE\nfour\n");
     EXPECT_EQ(screen.row(12), "ONE");
     EXPECT_EQ(screen.row(13), "TWO");
@@ -107,7 +67,7 @@ TEST_F(CaseChangeTest, RangeOverLinesRedrawsThem) {
 
     show_text("one\ntwo\nthree\nfour\n", 12);  // on the first e of three
     key(":CC-2@L.");
-    flush();
+    sent();
     EXPECT_EQ(text(), "one\nTWO\nTHRee\nfour\n");
     EXPECT_EQ(screen.row(11), "TWO");
     EXPECT_EQ(screen.row(12), "THRee");
@@ -121,7 +81,7 @@ TEST_F(CaseChangeTest, EntityErrorPartWayChangesAsFarAsItGot) {
     key(":CU3@W.");
     EXPECT_EQ(error_flag, 1);
     EXPECT_EQ(text(), "AB CD");
-    flush();
+    sent();
     EXPECT_EQ(screen.row(24), "End of buffer reached");
     EXPECT_EQ(screen.row(12), "AB CD");
 }

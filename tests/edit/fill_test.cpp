@@ -14,67 +14,15 @@
 #include "edit/typing.h"
 #include "store/pad.h"
 #include "store/text.h"
-#include "support/editor_fixture.h"
-#include "support/screen.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-class FillTest : public EditorTest {
+class FillTest : public ScreenEditorTest {
 protected:
-    Screen screen;
-
     void SetUp() override {
-        EditorTest::SetUp();
-        start_like_editor();
+        ScreenEditorTest::SetUp();
         reset_fill_state();
-    }
-
-    // The text drawn in the window with the cursor at position p.
-    void show_text(const std::string& t, TextPos p = 1) {
-        set_text(t);
-        place_cursor(p);
-        redraw_lines(window_top, window_bottom);
-        sent();
-    }
-
-    // Cursor, line and column of p, counted here rather than by the movement code.
-    void place_cursor(TextPos p) {
-        std::string s = text();
-        cursor = p;
-        cursor_line = 1;
-        int col = 1;
-        for (TextPos q = 1; q < p; ++q) {
-            char c = s[q - 1];
-            if (c == '\n') {
-                ++cursor_line;
-                col = 1;
-            } else if (c == '\t') {
-                col = ((col - 1) / 8 + 1) * 8 + 1;
-            } else {
-                ++col;
-            }
-        }
-        cursor_column = static_cast<int16_t>(col);
-        seek(*current_buffer, p);
-    }
-
-    void type(const std::string& s) {
-        for (unsigned char c : s) type_char(c);
-        mark_modified();
-    }
-
-    std::string sent() {
-        show_cursor_and_flush();
-        std::string out = fake.take_output();
-        screen.feed(out);
-        return out;
-    }
-
-    std::string slot_text(int slot) {
-        std::string p = text_of(pad());
-        const PadSlot& s = text_slots[slot];
-        if (s.start == 0) return "<unset>";
-        return p.substr(s.start - 1, s.length);
     }
 
     void margins(int16_t wrap, int16_t right, int16_t just = 0) {

@@ -9,57 +9,12 @@
 #include "display/window.h"
 #include "store/pad.h"
 #include "store/text.h"
-#include "support/editor_fixture.h"
-#include "support/screen.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-class SelectTest : public EditorTest {
+class SelectTest : public ScreenEditorTest {
 protected:
-    Screen screen;
-
-    void SetUp() override {
-        EditorTest::SetUp();
-        start_like_editor();
-    }
-
-    // The text drawn in the window with the cursor at position p (counted
-    // here, not by the movement code).
-    void show_text(const std::string& t, TextPos p = 1) {
-        set_text(t);
-        cursor = p;
-        cursor_line = 1;
-        int16_t col = 1;
-        for (TextPos q = 1; q < p; ++q) {
-            if (t[q - 1] == '\n') {
-                ++cursor_line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        cursor_column = col;
-        seek(*current_buffer, p);
-        redraw_lines(window_top, window_bottom);
-        flush();
-    }
-
-    void key(const std::string& commands) {
-        error_flag = 0;
-        run(commands);
-    }
-
-    void flush() {
-        show_cursor_and_flush();
-        screen.feed(fake.take_output());
-    }
-
-    std::string slot_text(int slot) {
-        const PadSlot& s = text_slots[slot];
-        if (s.start == 0) return "<unset>";
-        return text_of(pad()).substr(s.start - 1, s.length);
-    }
-
     // Columns c1..c2 of a row all shown reversed (or all not).
     bool reversed(int row, int c1, int c2, bool want) {
         for (int c = c1; c <= c2; ++c)
@@ -72,7 +27,7 @@ TEST_F(SelectTest, CutSelectRangeAndPasteItElsewhere) {
     show_text("alpha beta gamma", 7);
     key(":SEL.5@C");
     EXPECT_EQ(tracked_positions[0][0], 7);
-    flush();
+    sent();
     EXPECT_TRUE(reversed(12, 7, 11, true)) << screen.dump();
     EXPECT_TRUE(reversed(12, 1, 6, false));
 
@@ -81,14 +36,14 @@ TEST_F(SelectTest, CutSelectRangeAndPasteItElsewhere) {
     EXPECT_EQ(cursor, 7);
     EXPECT_EQ(tracked_positions[0][0], 0);
     EXPECT_EQ(slot_text(4), "beta ");
-    flush();
+    sent();
     EXPECT_EQ(screen.row(12), "alpha gamma");
     EXPECT_TRUE(reversed(12, 1, 16, false));
 
     key("@EL:USR.");
     EXPECT_EQ(text(), "alpha gammabeta ");
     EXPECT_EQ(cursor, 12);
-    flush();
+    sent();
     EXPECT_EQ(screen.row(12), "alpha gammabeta");
     EXPECT_EQ(screen.cursor_col(), 12);
 }
@@ -96,13 +51,13 @@ TEST_F(SelectTest, CutSelectRangeAndPasteItElsewhere) {
 TEST_F(SelectTest, MovingTheSelectPointUnhighlightsOtherLines) {
     show_text("first line\nsecond line\nthird line\n", 1);
     key(":SEL.2@L");
-    flush();
+    sent();
     ASSERT_TRUE(reversed(10, 1, 10, true)) << screen.dump();
     ASSERT_TRUE(reversed(11, 1, 11, true));
     // Setting it again at the cursor leaves nothing selected anywhere.
     key(":SEL.");
     EXPECT_EQ(tracked_positions[0][0], cursor);
-    flush();
+    sent();
     EXPECT_TRUE(reversed(10, 1, 10, false)) << screen.dump();
     EXPECT_TRUE(reversed(11, 1, 11, false));
     EXPECT_EQ(screen.row(10), "first line");
@@ -119,7 +74,7 @@ TEST_F(SelectTest, ThreeAppendingCutsOfWordsGatherInOneSlot) {
     EXPECT_EQ(tracked_positions[0][1], 1);
     EXPECT_EQ(cursor, 1);
     EXPECT_EQ(modified[0], 1);
-    flush();
+    sent();
     EXPECT_EQ(screen.row(12), "four");
     key(":UW.");
     EXPECT_EQ(text(), "one two three four");
@@ -150,7 +105,7 @@ TEST_F(SelectTest, AppendingCutBackwardOverLinesMovesCursorAndWindow) {
     EXPECT_EQ(slot_text(2), "a\nb\n");
     EXPECT_EQ(cursor, 1);
     EXPECT_EQ(cursor_line, 1);
-    flush();
+    sent();
     EXPECT_EQ(screen.row(10), "");
     EXPECT_EQ(screen.row(11), "");
     EXPECT_EQ(screen.row(12), "c");
@@ -197,7 +152,7 @@ TEST_F(SelectTest, FailingAppendChangesNothing) {
         EXPECT_EQ(slot_text(5), "old ");
         EXPECT_EQ(cursor, 8);
         EXPECT_EQ(modified[0], 0);
-        flush();
+        sent();
         EXPECT_EQ(screen.row(24), "End of buffer reached");
     }
 }

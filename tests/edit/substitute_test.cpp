@@ -9,39 +9,15 @@
 #include "motion/entity.h"
 #include "store/pad.h"
 #include "store/text.h"
-#include "support/editor_fixture.h"
-#include "support/screen.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
 const char* const END = "End of buffer reached";
 
-class SubstituteTest : public EditorTest {
+class SubstituteTest : public ScreenEditorTest {
 protected:
-    Screen screen{24, 80, false};
-
-    void SetUp() override {
-        EditorTest::SetUp();
-        start_like_editor();
-    }
-
-    // Cursor, line and column of position p, counted here (printable text).
-    void place_cursor(TextPos p) {
-        std::string t = text();
-        cursor = p;
-        cursor_line = 1;
-        int16_t col = 1;
-        for (TextPos q = 1; q < p; ++q) {
-            if (t[q - 1] == '\n') {
-                ++cursor_line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        cursor_column = col;
-        seek(*current_buffer, p);
-    }
+    SubstituteTest() : ScreenEditorTest(false) {}
 
     // '|' marks the cursor.
     void place(const std::string& marked) {
@@ -59,11 +35,6 @@ protected:
         sent();
     }
 
-    void sent() {
-        show_cursor_and_flush();
-        screen.feed(fake.take_output());
-    }
-
     // What the output since the last look wrote on the message line.
     std::string message_line() {
         show_cursor_and_flush();
@@ -72,12 +43,6 @@ protected:
         Screen fresh(24, 80, false);
         fresh.feed(out);
         return fresh.row(24);
-    }
-
-    std::string slot_text(int slot) {
-        const PadSlot& s = text_slots[slot];
-        if (s.start == 0) return "<unset>";
-        return text_of(pad()).substr(s.start - 1, s.length);
     }
 };
 

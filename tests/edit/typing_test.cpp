@@ -12,70 +12,20 @@
 #include "edit/typing.h"
 #include "store/pad.h"
 #include "store/text.h"
-#include "support/editor_fixture.h"
-#include "support/screen.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-class TypingTest : public EditorTest {
+class TypingTest : public ScreenEditorTest {
 protected:
-    Screen screen;
-
-    void SetUp() override {
-        EditorTest::SetUp();
-        start_like_editor();
-    }
-
-    // The text, drawn in the window, with the cursor at position p.
+    // Leaves the terminal's cursor where the redraw put it (the shared one
+    // moves it to the text cursor): these tests start from there.
     void show_text(const std::string& t, TextPos p = 1) {
         set_text(t);
         place_cursor(p);
         redraw_lines(window_top, window_bottom);
         term_flush();
         screen.feed(fake.take_output());
-    }
-
-    // Cursor, line and display column of position p, counted here so that the
-    // tests do not lean on the movement code.
-    void place_cursor(TextPos p) {
-        std::string s = text();
-        cursor = p;
-        cursor_line = 1;
-        int col = 1;
-        for (TextPos q = 1; q < p; ++q) {
-            char c = s[q - 1];
-            if (c == '\n') {
-                ++cursor_line;
-                col = 1;
-            } else if (c == '\t') {
-                col = ((col - 1) / 8 + 1) * 8 + 1;
-            } else {
-                ++col;
-            }
-        }
-        cursor_column = static_cast<int16_t>(col);
-        seek(*current_buffer, p);
-    }
-
-    // Typed as the main loop types printable keys.
-    void type(const std::string& s) {
-        for (unsigned char c : s) type_char(c);
-        mark_modified();
-    }
-
-    // Everything sent since the last call, also fed to the screen.
-    std::string sent() {
-        show_cursor_and_flush();
-        std::string out = fake.take_output();
-        screen.feed(out);
-        return out;
-    }
-
-    std::string slot_text(int slot) {
-        std::string p = text_of(pad());
-        const PadSlot& s = text_slots[slot];
-        if (s.start == 0) return "<unset>";
-        return p.substr(s.start - 1, s.length);
     }
 };
 

@@ -9,59 +9,11 @@
 #include "display/window.h"
 #include "store/pad.h"
 #include "store/text.h"
-#include "support/editor_fixture.h"
-#include "support/screen.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-class UndoTest : public EditorTest {
-protected:
-    Screen screen;
-
-    void SetUp() override {
-        EditorTest::SetUp();
-        start_like_editor();
-    }
-
-    // The text drawn in the window with the cursor at position p (counted
-    // here, not by the movement code).
-    void show_text(const std::string& t, TextPos p = 1) {
-        set_text(t);
-        cursor = p;
-        cursor_line = 1;
-        int16_t col = 1;
-        for (TextPos q = 1; q < p; ++q) {
-            if (t[q - 1] == '\n') {
-                ++cursor_line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        cursor_column = col;
-        seek(*current_buffer, p);
-        redraw_lines(window_top, window_bottom);
-        flush();
-    }
-
-    // A command string as a key runs it: the main loop clears the error
-    // flag first.
-    void key(const std::string& commands) {
-        error_flag = 0;
-        run(commands);
-    }
-
-    void flush() {
-        show_cursor_and_flush();
-        screen.feed(fake.take_output());
-    }
-
-    std::string slot_text(int slot) {
-        const PadSlot& s = text_slots[slot];
-        if (s.start == 0) return "<unset>";
-        return text_of(pad()).substr(s.start - 1, s.length);
-    }
-};
+class UndoTest : public ScreenEditorTest {};
 
 TEST_F(UndoTest, UndeleteWordAfterBackwardDeleteInsertsInFrontOfCursorEachTime) {
     show_text("one two three", 9);
@@ -75,7 +27,7 @@ TEST_F(UndoTest, UndeleteWordAfterBackwardDeleteInsertsInFrontOfCursorEachTime) 
     EXPECT_EQ(text(), "one two two three");
     EXPECT_EQ(cursor, 5);
     EXPECT_EQ(slot_text(5), "two ");
-    flush();
+    sent();
     EXPECT_EQ(screen.row(12), "one two two three");
     EXPECT_EQ(screen.cursor_col(), 5);
 }
@@ -89,7 +41,7 @@ TEST_F(UndoTest, UndeleteLineWithCountLeavesCopiesAndCursorOnTheFirst) {
     EXPECT_EQ(cursor, 3);
     EXPECT_EQ(cursor_line, 2);
     EXPECT_EQ(modified[0], 1);
-    flush();
+    sent();
     EXPECT_EQ(screen.row(11), "a");
     EXPECT_EQ(screen.row(12), "b");
     EXPECT_EQ(screen.row(13), "b");
@@ -126,7 +78,7 @@ TEST_F(UndoTest, UndoOfWordMovesGoesBackAndForthOverLines) {
     EXPECT_EQ(cursor, 1);
     EXPECT_EQ(cursor_line, 1);
     EXPECT_EQ(error_flag, 0);
-    flush();
+    sent();
     EXPECT_EQ(screen.row(12), "aa bb");
     EXPECT_EQ(screen.row(14), "ee ff");
     EXPECT_EQ(screen.cursor_row(), 12);
@@ -136,7 +88,7 @@ TEST_F(UndoTest, UndoOfWordMovesGoesBackAndForthOverLines) {
     key(":UM.");
     EXPECT_EQ(cursor, 13);
     EXPECT_EQ(cursor_line, 3);
-    flush();
+    sent();
     EXPECT_EQ(screen.row(12), "ee ff");
     EXPECT_EQ(screen.row(10), "aa bb");
     EXPECT_EQ(screen.cursor_col(), 1);
@@ -153,7 +105,7 @@ TEST_F(UndoTest, UndoOfFiveWordsForwardThenBackWithinALine) {
     EXPECT_EQ(cursor, 19);
     key(":UM.");
     EXPECT_EQ(cursor, 4);
-    flush();
+    sent();
     EXPECT_EQ(screen.cursor_col(), 4);
     // A reverse move is undone by a forward one.
     key("-2@W:UM.");
@@ -221,7 +173,7 @@ TEST_F(UndoTest, UndoOfParagraphDeleteOnceThenRefused) {
     key(":UM.");
     EXPECT_EQ(error_flag, 1);
     EXPECT_EQ(text(), t);
-    flush();
+    sent();
     EXPECT_EQ(screen.row(24), "Last command cannot be undone");
     EXPECT_EQ(screen.row(12), "first para");
     EXPECT_EQ(screen.row(13), "still first");
@@ -252,7 +204,7 @@ TEST_F(UndoTest, NothingToUndoAfterOtherCommandsOrAFailedOne) {
         EXPECT_EQ(error_flag, 1);
         EXPECT_EQ(text(), after);
         EXPECT_EQ(cursor, at);
-        flush();
+        sent();
         EXPECT_EQ(screen.row(24), "Last command cannot be undone");
     }
 }
@@ -270,7 +222,7 @@ TEST_F(UndoTest, UndoOfSubstitutionTakesOutWholeReplacement) {
     EXPECT_EQ(modified[0], 1);
     EXPECT_EQ(slot_text(3), "a");
     EXPECT_EQ(slot_text(6), "xyz");
-    flush();
+    sent();
     EXPECT_EQ(screen.row(12), "b a c");
     key(":UM.");
     EXPECT_EQ(error_flag, 1);

@@ -12,8 +12,7 @@
 #include "motion/search.h"
 #include "store/pad.h"
 #include "store/text.h"
-#include "support/editor_fixture.h"
-#include "support/screen.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
@@ -35,21 +34,8 @@ int16_t column_at(const std::string& t, TextPos p) {
     return col;
 }
 
-class SearchTest : public EditorTest {
+class SearchTest : public ScreenEditorTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        start_like_editor();
-    }
-
-    void place_cursor(TextPos p) {
-        std::string t = text();
-        cursor = p;
-        cursor_line = line_at(t, p);
-        cursor_column = column_at(t, p);
-        seek(*current_buffer, p);
-    }
-
     // '|' marks the cursor, '^' where a search must leave it.
     TextPos place(const std::string& marked) {
         std::string t;
@@ -68,15 +54,9 @@ protected:
     // What the message line shows of the output since the last call.
     std::string message_line() {
         term_flush();
-        Screen screen(24, 80, false);
-        screen.feed(fake.take_output());
-        return screen.row(24);
-    }
-
-    std::string slot_text(int slot) {
-        const PadSlot& s = text_slots[slot];
-        if (s.start == 0) return "<unset>";
-        return text_of(pad()).substr(s.start - 1, s.length);
+        Screen fresh(24, 80, false);
+        fresh.feed(fake.take_output());
+        return fresh.row(24);
     }
 
     void expect_cursor_at(TextPos p) {
