@@ -116,15 +116,23 @@ int16_t walk_to_goal(TextPos& moving_end) {
     return col;
 }
 
-// One forward step of W; false after an error.
-bool word_step_forward() {
-    TextBuffer& b = buf();
-    EntityRange& r = R();
-    if (r.end > b.length) {
+// The start of a forward word, sentence or paragraph step: false, after
+// reporting, when the range already ends at the end of the buffer;
+// otherwise the buffer stands at the range end.
+bool begin_forward_step() {
+    if (R().end > buf().length) {
         show_error(END_REACHED);
         return false;
     }
-    seek(b, r.end);
+    seek(buf(), R().end);
+    return true;
+}
+
+// One forward step of W; false after an error.
+bool word_step_forward() {
+    if (!begin_forward_step()) return false;
+    TextBuffer& b = buf();
+    EntityRange& r = R();
     int c = read_forward();
     if (c == LF) ++r.end_line;
     if (word_blank(c)) {
@@ -212,13 +220,9 @@ void pass_blank_lines(int c) {
 }
 
 bool sentence_step_forward() {
+    if (!begin_forward_step()) return false;
     TextBuffer& b = buf();
     EntityRange& r = R();
-    if (r.end > b.length) {
-        show_error(END_REACHED);
-        return false;
-    }
-    seek(b, r.end);
     int c = 0;
     for (;;) {
         if (r.end > b.length) return true;
@@ -249,13 +253,9 @@ bool sentence_step_backward() {
 }
 
 bool paragraph_step_forward() {
+    if (!begin_forward_step()) return false;
     TextBuffer& b = buf();
     EntityRange& r = R();
-    if (r.end > b.length) {
-        show_error(END_REACHED);
-        return false;
-    }
-    seek(b, r.end);
     int c = 0;
     for (;;) {
         // To the end of this line.
