@@ -152,6 +152,10 @@ void restart_journal() {
     if (j->journal_fd >= 0) j->replay_count = replayed;
 }
 
+void journal_save_prepare(const char*, uint64_t, uint64_t) {}
+void journal_save_commit() { restart_journal(); }
+void journal_save_abort() {}
+
 int read_key_byte() {
     JournalState* j = current_journal();
     if (j && j->replay_count != 0) {

@@ -21,6 +21,17 @@ void open_journal();
 // After a save: the journal starts again, empty but for the bytes of a
 // replay not yet done, which go on being replayed from it.
 void restart_journal();
+// A save of the current buffer to path, in three steps, so that the file
+// and its journal agree at every instant.  prepare: the new text is complete
+// and synced at a temporary name (or, for a save in place, about to be
+// written), and hash is the ContentHash of its bytes on disk; the journal
+// that belongs to the new text is made ready beside the old one.  commit:
+// the new text is in place under path.  abort: the save failed, the old
+// text stands, the old journal stays.  The journal decides itself whether a
+// save restarts it (only a save of the file it was typed for does).
+void journal_save_prepare(const char* path, uint64_t hash, uint64_t size);
+void journal_save_commit();
+void journal_save_abort();
 int read_key_byte();
 // Closes every open journal; deletes their files when remove is set.
 void close_all_journals(bool remove);

@@ -352,7 +352,7 @@ void write_and_restart_journal(TextBuffer& b, const char* name, bool backup) {
     if (!save_text(b, name, backup)) return;
     // Only now is the text safely on disk: what the journal held is no
     // longer needed for recovery.
-    if (&b == current_buffer) restart_journal();
+    if (&b == current_buffer) journal_save_commit();
 }
 
 // The state of a buffer that has just been emptied.
