@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -293,6 +294,38 @@ struct Progress {   // shared with the parent, so that it survives a crash
     int keys_done;
 };
 
+// What a run sent to the terminal, kept by the child for the byte-identity
+// checks: a line per key with a hash of its bytes, and the final text's, in
+// digest_fd; every byte and the final text themselves in raw_fd.  -1: none.
+struct Recording {
+    int digest_fd = -1;
+    int raw_fd = -1;
+    std::string key_bytes;   // of the key being pressed
+} recording;
+
+uint64_t fnv1a(const std::string& s) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
+void record_write(int fd, const std::string& s) {
+    for (std::size_t done = 0; done < s.size();) {
+        ssize_t n = write(fd, s.data() + done, s.size() - done);
+        if (n <= 0) _exit(3);
+        done += std::size_t(n);
+    }
+}
+
+void record_key(int index, const std::string& bytes) {
+    if (recording.digest_fd >= 0) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%d %016llx %zu ", index, (unsigned long long)fnv1a(bytes), bytes.size());
+        record_write(recording.digest_fd, line + escaped(recording.key_bytes) + "\n");
+    }
+    if (recording.raw_fd >= 0) record_write(recording.raw_fd, bytes);
+}
+
 class EditorFuzz : public EditorTest {
 protected:
     struct Outcome {
@@ -503,7 +536,10 @@ std::string EditorFuzz::press(const Key& key, int index, Screen& screen) {
         } else {
             term_flush();
         }
-        screen.feed(fake.take_output());
+        const std::string out = fake.take_output();
+        recording.key_bytes = key.bytes;
+        if (recording.digest_fd >= 0 || recording.raw_fd >= 0) record_key(index, out);
+        screen.feed(out);
         std::string why = check(screen, at_rest);
         if (!why.empty()) return why;
     } while (!fake.input.empty() || executing);
@@ -527,6 +563,13 @@ void EditorFuzz::run_child(const std::string& text, bool utf8, const std::vector
         progress->keys_done = int(i) + 1;
     }
     alarm(0);
+    if (recording.digest_fd >= 0 || recording.raw_fd >= 0) {
+        const std::string t = this->text();
+        char line[64];
+        std::snprintf(line, sizeof line, "text %016llx %zu\n", (unsigned long long)fnv1a(t), t.size());
+        if (recording.digest_fd >= 0) record_write(recording.digest_fd, line);
+        if (recording.raw_fd >= 0) record_write(recording.raw_fd, "\n--- text ---\n" + t);
+    }
     _exit(0);
 }
 
@@ -638,7 +681,16 @@ TEST_P(EditorFuzzOverText, EveryKeyKeepsTextCursorPadAndScreenInStep) {
         const unsigned seed = kind.seed + unsigned(s);
         std::vector<Key> keys = random_keys(seed, KEYS_PER_SEED);
         std::string text = make_text(kind.name);
+        // LUMO_RECORD_DIR keeps every byte sent to the terminal and the final
+        // text of each seed, to compare two builds byte for byte.
+        const char* record_dir = std::getenv("LUMO_RECORD_DIR");
+        if (record_dir) {
+            std::string name = std::string(record_dir) + "/" + kind.name + "-" + std::to_string(seed) + ".bytes";
+            recording.raw_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         Outcome o = run_trial(text, kind.utf8, keys, false);
+        if (recording.raw_fd >= 0) close(recording.raw_fd);
+        recording.raw_fd = -1;
         tried += o.keys_done;
         if (o.kind.empty()) continue;
         keys.resize(std::size_t(std::max(o.key_index, 0)) + 1);
@@ -654,6 +706,56 @@ TEST_P(EditorFuzzOverText, EveryKeyKeepsTextCursorPadAndScreenInStep) {
                       << "\nas bytes (key/answers):" << bytes;
     }
     std::printf("[ fuzz     ] %s: %d keys tried\n", kind.name, tried);
+}
+
+// The same keys give the same terminal bytes and the same text: a few hundred
+// keys per text kind against the digests kept in tests/golden.  A change that
+// is meant to alter what reaches the terminal rewrites them with
+// LUMO_GOLDEN_UPDATE=1, and the diff of the digests shows which keys it touched.
+constexpr int GOLDEN_KEYS = 400;
+
+TEST_P(EditorFuzzOverText, SameKeysGiveTheSameBytesAndText) {
+    const TextKind& kind = GetParam();
+    const std::string golden = std::string(LUMO_GOLDEN_DIR) + kind.name + ".digest";
+    const std::string got = dir + "/digest";
+    recording.digest_fd = open(got.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(recording.digest_fd, 0);
+    Outcome o = run_trial(make_text(kind.name), kind.utf8, random_keys(kind.seed + 1000, GOLDEN_KEYS), false);
+    close(recording.digest_fd);
+    recording.digest_fd = -1;
+    ASSERT_EQ(o.kind, "") << "key " << o.key_index << ": " << o.detail;
+    const std::string actual = read_file("digest");
+    ASSERT_NE(actual.find("\ntext "), std::string::npos) << "the run recorded no final text";
+    const char* update = std::getenv("LUMO_GOLDEN_UPDATE");
+    if (update && *update == '1') {
+        std::FILE* f = std::fopen(golden.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << golden;
+        std::fwrite(actual.data(), 1, actual.size(), f);
+        std::fclose(f);
+        return;
+    }
+    std::string expected;
+    if (std::FILE* f = std::fopen(golden.c_str(), "rb")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) expected.append(chunk, n);
+        std::fclose(f);
+    }
+    ASSERT_FALSE(expected.empty()) << "no golden digests in " << golden << " (LUMO_GOLDEN_UPDATE=1 writes them)";
+    if (actual == expected) return;
+    // The first pass whose bytes differ, with the key that made it.
+    std::size_t a = 0, e = 0;
+    while (a < actual.size() && e < expected.size()) {
+        std::size_t an = actual.find('\n', a), en = expected.find('\n', e);
+        std::string al = actual.substr(a, an - a), el = expected.substr(e, en - e);
+        if (al != el) {
+            ADD_FAILURE() << kind.name << ": the terminal bytes or the text differ from " << golden
+                          << "\nwant " << el << "\ngot  " << al;
+            return;
+        }
+        a = an + 1;
+        e = en + 1;
+    }
+    ADD_FAILURE() << kind.name << ": the run is longer or shorter than " << golden;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EditorFuzzOverText, ::testing::ValuesIn(KINDS),
