@@ -18,6 +18,7 @@ int16_t undo_kind{};
 int16_t previous_undo_kind{};
 int32_t move_distance_chars{};
 int32_t move_distance_lines{};
+bool undo_record_stale{};
 
 namespace {
 
@@ -57,16 +58,14 @@ void entity_move(int c) {
     parse_entity_name();
     if (failure_flag) return;
     undo_kind = 1;
-    int32_t chars = entity_range.end - entity_range.start;
-    int32_t lines = entity_range.end_line - entity_range.start_line;
-    if (entity_direction == 1) {
-        move_distance_chars = chars;
-        move_distance_lines = lines;
-    } else {
-        move_distance_chars = -chars;
-        move_distance_lines = -lines;
-    }
+    undo_record_stale = false;
+    // The distance the cursor actually went: a move whose range lies on the
+    // other side of it (BB forward, EB backward) leaves it where it was.
+    const TextPos from = cursor;
+    const int32_t from_line = cursor_line;
     show_move();
+    move_distance_chars = cursor - from;
+    move_distance_lines = cursor_line - from_line;
     if (error_flag) undo_kind = 0;
 }
 
@@ -195,6 +194,7 @@ void execute_command() {
             undo_kind = e.undo_kind;
             if (!failure_flag || !e.skip_when_failing) e.handler();
             if (error_flag) undo_kind = 0;
+            undo_record_stale = false;
             return;
         }
     }
@@ -262,5 +262,6 @@ void reset_executor_state() {
     previous_undo_kind = 0;
     move_distance_chars = 0;
     move_distance_lines = 0;
+    undo_record_stale = false;
     number_ran_out = false;
 }
