@@ -1,5 +1,6 @@
 #include "command/executor.h"
 #include <cstring>
+#include "command/answers.h"
 #include "command/tables.h"
 #include "control/buffers.h"
 #include "display/status.h"
@@ -222,14 +223,18 @@ int read_string_argument() {
         show_error("Missing delimiter");
         return 0;
     }
+    const TextPos opened = com().pos;
     int d = next_com_char();
     for (;;) {
         if (com_exhausted()) {
             show_error("Missing delimiter");
             return 0;
         }
+        const TextPos at = com().pos;
         int c = next_com_char();
-        if (c == d) break;
+        // What the user answered at a prompt is text of the argument, its
+        // delimiter included, unless the answer began the argument itself.
+        if (c == d && !answer_shields(at, opened)) break;
         if (string_argument_length == STRING_ARGUMENT_MAX) {
             // The 129th character has been read: refused, and what was
             // taken stays a terminated string.
