@@ -1,5 +1,6 @@
 #include "command/executor.h"
 #include <cstring>
+#include "command/answers.h"
 #include "command/tables.h"
 #include "control/buffers.h"
 #include "display/status.h"
@@ -18,6 +19,7 @@ int16_t undo_kind{};
 int16_t previous_undo_kind{};
 int32_t move_distance_chars{};
 int32_t move_distance_lines{};
+bool undo_record_stale{};
 
 namespace {
 
@@ -57,16 +59,14 @@ void entity_move(int c) {
     parse_entity_name();
     if (failure_flag) return;
     undo_kind = 1;
-    int32_t chars = entity_range.end - entity_range.start;
-    int32_t lines = entity_range.end_line - entity_range.start_line;
-    if (entity_direction == 1) {
-        move_distance_chars = chars;
-        move_distance_lines = lines;
-    } else {
-        move_distance_chars = -chars;
-        move_distance_lines = -lines;
-    }
+    undo_record_stale = false;
+    // The distance the cursor actually went: a move whose range lies on the
+    // other side of it (BB forward, EB backward) leaves it where it was.
+    const TextPos from = cursor;
+    const int32_t from_line = cursor_line;
     show_move();
+    move_distance_chars = cursor - from;
+    move_distance_lines = cursor_line - from_line;
     if (error_flag) undo_kind = 0;
 }
 
@@ -195,6 +195,7 @@ void execute_command() {
             undo_kind = e.undo_kind;
             if (!failure_flag || !e.skip_when_failing) e.handler();
             if (error_flag) undo_kind = 0;
+            undo_record_stale = false;
             return;
         }
     }
@@ -222,14 +223,18 @@ int read_string_argument() {
         show_error("Missing delimiter");
         return 0;
     }
+    const TextPos opened = com().pos;
     int d = next_com_char();
     for (;;) {
         if (com_exhausted()) {
             show_error("Missing delimiter");
             return 0;
         }
+        const TextPos at = com().pos;
         int c = next_com_char();
-        if (c == d) break;
+        // What the user answered at a prompt is text of the argument, its
+        // delimiter included, unless the answer began the argument itself.
+        if (c == d && !answer_shields(at, opened)) break;
         if (string_argument_length == STRING_ARGUMENT_MAX) {
             // The 129th character has been read: refused, and what was
             // taken stays a terminated string.
@@ -262,5 +267,6 @@ void reset_executor_state() {
     previous_undo_kind = 0;
     move_distance_chars = 0;
     move_distance_lines = 0;
+    undo_record_stale = false;
     number_ran_out = false;
 }

@@ -15,6 +15,10 @@ extern int16_t undo_kind;
 extern int16_t previous_undo_kind;
 extern int32_t move_distance_chars;
 extern int32_t move_distance_lines;
+// Set by typing, which is no element and changes the text and the cursor
+// behind the record of the element before; cleared by the next element
+// recorded.  While it is set UM finds nothing to undo.
+extern bool undo_record_stale;
 
 constexpr int16_t NOT_FAILING = 0;
 constexpr int16_t FAILING = 1;

@@ -1,6 +1,7 @@
 // The main loop: one key at a time, typed into the text or looked up in the
 // key tables, with repeat counts and definitions that compose.
 #include "control/mainloop.h"
+#include "command/answers.h"
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "display/status.h"
@@ -140,6 +141,7 @@ void dispatch_key(KeyCode key) {
         execute_commands(1, NOT_FAILING);
     }
     clear_buffer(com());
+    forget_answers();
 }
 
 void append_key_definition(KeyCode key) {

@@ -83,6 +83,8 @@ bool at_line_end() {
 }  // namespace
 
 void type_char(int c) {
+    // Typed text, and the word wrap it may bring, leaves UM nothing to undo.
+    undo_record_stale = true;
     TextBuffer& b = *current_buffer;
     int16_t col = cursor_column;
     seek(b, cursor);

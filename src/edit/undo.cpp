@@ -80,7 +80,7 @@ void cmd_UPAG() { undelete(8); }
 void cmd_USEN() { undelete(9); }
 
 void cmd_UM() {
-    switch (previous_undo_kind) {
+    switch (undo_record_stale ? 0 : previous_undo_kind) {
     case UNDO_MOVE:
         move_by(-move_distance_chars);
         // So that another UM undoes this one.

@@ -1,6 +1,7 @@
 #include "keys/keytable.h"
 #include <cstdio>
 #include <cstring>
+#include "command/answers.h"
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "control/fatal.h"
@@ -111,15 +112,20 @@ void redraw_answer_tail(TextPos end) {
 // doubled token standing for itself, and shows the prompt's text in bold on
 // the message line with the write state saved in row, col and attr.
 // Returns 1 for a prompt opened, 0 when there is none left, and -1 after
-// reporting "Missing delimiter".
-int open_prompt(int token, int16_t& row, int16_t& col, int16_t& attr) {
+// reporting "Missing delimiter".  An opened prompt took removed characters
+// out of COM from its position on, where the answer goes.
+int open_prompt(int token, int16_t& row, int16_t& col, int16_t& attr, int32_t& removed) {
     while (find_char_forward(com(), token, com().length + 1)) {
         if (com_exhausted()) {
             show_error("Missing delimiter");
             return -1;
         }
+        const int32_t length_before = com().length;
         int d = delete_char(com());
-        if (d == token) continue;
+        if (d == token) {
+            answer_text_replaced(com().pos, 1, 0);
+            continue;
+        }
         seek(com(), com().pos - 1);
         delete_char(com());
         save_write_state(&row, &col, &attr, 24, 1, ATTR_BOLD);
@@ -129,21 +135,33 @@ int open_prompt(int token, int16_t& row, int16_t& col, int16_t& attr) {
             show_error("Missing delimiter");
             return -1;
         }
+        removed = length_before - com().length;
         return 1;
     }
     return 0;
 }
 
+// The prompt at position at, removed characters long, has become the answer
+// that runs from there to COM's position.
+void prompt_answered(TextPos at, int32_t removed) {
+    const int32_t inserted = com().pos - at;
+    answer_text_replaced(at, removed, inserted);
+    add_answer(at, com().pos);
+}
+
 bool key_prompt_pass(TextPos start) {
     seek(com(), start);
     int16_t row, col, attr;
-    for (int found; (found = open_prompt('!', row, col, attr)) != 0;) {
+    int32_t removed = 0;
+    for (int found; (found = open_prompt('!', row, col, attr, removed)) != 0;) {
         if (found < 0) return false;
+        const TextPos at = com().pos;
         erase_row_end();
         KeyCode k = get_key();
         char specifier[8];
         write_key_specifier(k, specifier);
         insert_string(com(), specifier);
+        prompt_answered(at, removed);
         restore_write_state(row, col, attr);
         message_shown = 1;
     }
@@ -157,7 +175,9 @@ bool substitution_pass(TextPos start) {
             show_error("Missing token");
             return false;
         }
-        seek(com(), com().pos - 1);
+        const TextPos at = com().pos - 1;
+        const int32_t length_before = com().length;
+        seek(com(), at);
         delete_char(com());
         int c = delete_char(com());
         const char* name = nullptr;
@@ -176,6 +196,7 @@ bool substitution_pass(TextPos start) {
             show_error("Illegal token");
             return false;
         }
+        answer_text_replaced(at, 2, com().length - length_before + 2);
     }
     return true;
 }
@@ -232,11 +253,14 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
 bool text_prompt_pass(TextPos start) {
     seek(com(), start);
     int16_t row, col, attr;
-    for (int found; (found = open_prompt('?', row, col, attr)) != 0;) {
+    int32_t removed = 0;
+    for (int found; (found = open_prompt('?', row, col, attr, removed)) != 0;) {
         if (found < 0) return false;
+        const TextPos at = com().pos;
         set_write_attr(0);
         erase_row_end();
         if (!read_answer(row, col, attr)) return false;
+        prompt_answered(at, removed);
         restore_write_state(row, col, attr);
         message_shown = 1;
     }
@@ -364,6 +388,7 @@ void parse_key_line(int prefix, int function, const char* text, int length) {
 }
 
 void expand_command_string(int32_t start) {
+    forget_answers();
     if (!key_prompt_pass(start)) return;
     if (!substitution_pass(start)) return;
     text_prompt_pass(start);
@@ -379,4 +404,4 @@ int32_t insert_key_definition_text(const KeyCode& k) {
     return slot->length;
 }
 
-void reset_keytable_state() {}
+void reset_keytable_state() { forget_answers(); }

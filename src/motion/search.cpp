@@ -193,8 +193,8 @@ void search_backward(int include_cursor, SearchString& s) {
             r.start = q;
             return;
         case Match::RAN_OUT:
-            show_error(END_REACHED);
-            return;
+            // A candidate that the end of the buffer cuts off is no match;
+            // an occurrence may still stand before it.
         case Match::DIFFERENT:
             here = q;
             r.start = q;

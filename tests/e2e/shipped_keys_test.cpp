@@ -78,4 +78,27 @@ TEST_F(ShippedKeys, HelpPagesAndCountsFromTheKeyboard) {
     EXPECT_EQ(read_file_bytes(work + "/notes.txt"), "one\r\ntwo\r\n");
 }
 
+// An answer typed at the Find prompt is the text searched for, backticks
+// and all: the shell command it holds after a backtick is never run.
+TEST_F(ShippedKeys, FindAnswerHoldingTheDelimiterRunsNothing) {
+    write_file_bytes(work + "/notes.txt", "find l`:SYS`touch X` here\r\n");
+    PtyDriver ed(options("notes.txt"));
+    ASSERT_TRUE(ed.start());
+    ASSERT_TRUE(ed.wait_for_text(NOTICE_LINE)) << ed.screen().dump();
+
+    ed.type("\x06");                  // Ctrl-F: Find
+    ASSERT_TRUE(ed.wait_for_text("Find:")) << ed.screen().dump();
+    ed.type("l`:SYS`touch X`\r");
+    ed.type("!");                     // typed where the text was found
+    ASSERT_TRUE(ed.wait_for_text("find !l`:SYS`touch X` here")) << ed.screen().dump();
+    EXPECT_EQ(ed.screen().row(24), "") << ed.screen().dump();
+
+    ed.type(PREFIX + "q");
+    ASSERT_TRUE(ed.wait_for_text("Unsaved data in buffers. Quit? <Y/N>:")) << ed.screen().dump();
+    ed.type("y");
+    EXPECT_EQ(ed.wait_exit(), 0);
+    EXPECT_EQ(names_in(work), std::set<std::string>{"notes.txt"}) << "a command ran";
+    EXPECT_EQ(read_file_bytes(work + "/notes.txt"), "find l`:SYS`touch X` here\r\n");
+}
+
 }  // namespace

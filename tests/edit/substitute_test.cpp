@@ -96,6 +96,8 @@ TEST_F(SubstituteTest, ReverseWorksBackwardFromTheCursor) {
         {"one at position 1", "|cat", "-:NS", "dog", 1},
         {"the direction of B", "cat| cat", ":B:NS", "dog cat", 1},
         {"a sign overrides the direction", "cat |cat", ":B+:NS", "cat dog", 5},
+        {"past a candidate cut off by the end", "cat xca|", "-:NS", "dog xca", 1},
+        {"past a cut-off candidate of the other case", "cat\nCAT XC|", "-2:NS", "dog\ndog XC", 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

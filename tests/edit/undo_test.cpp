@@ -7,6 +7,9 @@
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "control/mainloop.h"
+#include "edit/learn.h"
+#include "edit/typing.h"
 #include "store/pad.h"
 #include "store/text.h"
 #include "support/screen_fixture.h"
@@ -241,6 +244,115 @@ TEST_F(UndoTest, UndoOfSubstituteCommand) {
     ASSERT_EQ(text(), "dog dog");
     key(":UM.");
     EXPECT_EQ(text(), "dog cat");
+}
+
+// Typing is no command element: what UM would undo from the record of the
+// element before it is no longer there to undo.
+TEST_F(UndoTest, NothingToUndoAfterTyping) {
+    struct Case {
+        const char* before;   // the commands, then typing over or after them
+        bool replace;
+        const char* typed;
+        const char* text_after;
+    } cases[] = {
+        {":SUB/cat/tiger/.", true, "xy", "the xyger sat"},
+        {":SUB/cat/tiger/.", false, "xy", "the xytiger sat"},
+        {"+2@W", false, "ab", "the cat satab"},
+        {"-@W", true, "X", "Xhe cat sat"},
+        {":D@W.", false, "z", "the zsat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.replace ? " replace " : " insert ") + c.typed);
+        show_text("the cat sat", 5);
+        replace_mode = c.replace ? 1 : 0;
+        key(c.before);
+        ASSERT_EQ(error_flag, 0);
+        type(c.typed);
+        ASSERT_EQ(text(), c.text_after);
+        const TextPos at = cursor;
+        key(":UM.");
+        EXPECT_EQ(error_flag, 1);
+        EXPECT_EQ(text(), c.text_after);
+        EXPECT_EQ(cursor, at);
+        sent();
+        EXPECT_EQ(screen.row(24), "Last command cannot be undone");
+        EXPECT_EQ(screen.row(12), c.text_after);
+        replace_mode = 0;
+    }
+    // A command after the typing is undone as ever.
+    show_text("one two three", 1);
+    type("x");
+    key("+@W");
+    ASSERT_EQ(cursor, 6);
+    key(":UM.");
+    EXPECT_EQ(error_flag, 0);
+    EXPECT_EQ(cursor, 2);
+}
+
+// Keys through the main loop: typed keys, and typed keys that a learned
+// sequence replays, both come after the move that UM would undo.
+TEST_F(UndoTest, NothingToUndoAfterKeysTypedOrReplayedThroughTheMainLoop) {
+    run(":KA002'+2@W.'");       // Ctrl-B moves two words
+    run(":KA004'A002AqAr'");    // Ctrl-D holds Ctrl-B, q and r, learned
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* text_after;
+        TextPos cursor_after;
+    } cases[] = {
+        {"typed", "\x02" "q", "aa bb qcc dd", 8},
+        {"replayed", "", "aa bb qrcc dd", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_text("aa bb cc dd", 1);
+        fake.input = c.keys;
+        while (!fake.input.empty()) main_iteration();
+        if (!*c.keys) {
+            key(":LNEA004");
+            fake.input = "k";   // not to be read: the keys come from the replay
+            for (int i = 0; i < 3; ++i) main_iteration();
+            ASSERT_EQ(executing, 0);
+            ASSERT_EQ(fake.input, "k");
+        }
+        ASSERT_EQ(text(), c.text_after);
+        ASSERT_EQ(cursor, c.cursor_after);
+        key(":UM.");
+        EXPECT_EQ(error_flag, 1);
+        EXPECT_EQ(cursor, c.cursor_after);
+        EXPECT_EQ(text(), c.text_after);
+    }
+}
+
+// A move that leaves the cursor where it was (the start of the buffer
+// taken forward, its end backward) is undone by not moving either.
+TEST_F(UndoTest, UndoOfAMoveThatDidNotMove) {
+    for (const char* move : {"+@BB", "-@EB", "+0@W"}) {
+        SCOPED_TRACE(move);
+        show_text("ab\ncd ef\ngh", 6);
+        key(move);
+        ASSERT_EQ(error_flag, 0);
+        ASSERT_EQ(cursor, 6);
+        for (int i = 0; i < 2; ++i) {
+            key(":UM.");
+            EXPECT_EQ(error_flag, 0);
+            EXPECT_EQ(cursor, 6);
+            EXPECT_EQ(cursor_line, 2);
+            EXPECT_EQ(cursor_column, 3);
+        }
+        sent();
+        EXPECT_EQ(screen.cursor_row(), 12);
+        EXPECT_EQ(screen.cursor_col(), 3);
+    }
+    // The same moves from the other side do move, and come back.
+    show_text("ab\ncd ef\ngh", 6);
+    key("-@BB");
+    ASSERT_EQ(cursor, 1);
+    key(":UM.");
+    EXPECT_EQ(cursor, 6);
+    key("+@EB:UM.");
+    EXPECT_EQ(cursor, 6);
+    EXPECT_EQ(cursor_line, 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 #include "command/executor.h"
 #include "control/buffers.h"
+#include "control/mainloop.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "files/loadsave.h"
@@ -323,6 +324,61 @@ TEST_F(KeyTableTest, PassesRunInOrderAndTheAnswerIsNotExpandedAgain) {
     EXPECT_EQ(expand("?/T/%N!/K/", "x!%?\r"), "!%?aA088");
     EXPECT_FALSE(error_flag);
     file_bindings[current_main].output_name = nullptr;
+}
+
+// What the user answers at a prompt is the text of the argument it fills:
+// no character of the answer ends that argument, so nothing the answer
+// holds after the delimiter runs as a command.  An answer that begins an
+// argument itself (a prompt for a whole command) may still end it.
+TEST_F(KeyTableTest, AnAnswerNeverEndsTheArgumentItFills) {
+    read_keys("A006@F`?'Find: '`.\n"
+              "A018:SUB`?'Replace: '`?'With: '`.\n"
+              "A009:I`?'Insert text: '`.\n"
+              "A001:SYS`?'Shell command: '`.\n"
+              "A002:FS`?'Save as: '`.\n"
+              "A011:K!'Key to bind: '`?'Command string: '`.\n"
+              "A003?'Command: '.\n"
+              "A012:I0!'Key: '0.\n"
+              "A014:OM/%%?/T/%%/:I0!/k/0.\n");
+    ASSERT_FALSE(error_flag);
+    const std::string start = "one c`d two l";
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string text_after;
+        std::string commands_run;
+        std::string file;   // a file the answer names, which must exist
+    } cases[] = {
+        {"find", "\x06l`:SYS`touch X`:FS`X`\r", start, "", ""},
+        {"find what is there", "\x06" "c`d\r", start, "", ""},
+        {"replace", "\x12" "c`d\r" "e`:SYS`f`\r", "one e`:SYS`f` two l", "", ""},
+        {"insert", "\x09" "a`:SYS`b`:D@L`\r", "a`:SYS`b`:D@L`" + start, "", ""},
+        {"shell command", "\x01ls`:I`x`:FS`X`\r ", start, "ls`:I`x`:FS`X`\n", ""},
+        {"file name", "\x02y`:SYS`z`:FS`X`\r", start, "", "y`:SYS`z`:FS`X`"},
+        {"command string to bind", "\x0b\x05:I`a`:SYS`b`\r", start, "", ""},
+        {"an answer that opens its own argument", "\x03:I`q`:I/r/\r", "qr" + start, "", ""},
+        {"key specifier", "\x0c\x01", "A001" + start, "", ""},
+        {"key specifier after text that changed", "\x0e\x01q\r", "A001" + start, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text(start);
+        fake.commands_run.clear();
+        fake.input = c.keys;
+        while (!fake.input.empty()) main_iteration();
+        EXPECT_EQ(text(), c.text_after);
+        EXPECT_EQ(fake.commands_run, c.commands_run);
+        EXPECT_FALSE(file_exists("X"));
+        if (!c.file.empty()) {
+            EXPECT_TRUE(file_exists(c.file));
+        }
+        EXPECT_EQ(com().length, 0);
+    }
+    EXPECT_EQ(definition(key(6)), "@F`?'Find: '`.") << "the definition holds no answer";
+    EXPECT_EQ(definition(key(5)), ":I`a`:SYS`b`");
+    // The last search string set is the replace prompt's answer, whole.
+    const PadSlot& found = text_slots[0];
+    EXPECT_EQ(text_of(pad()).substr(found.start - 1, found.length), "c`d");
 }
 
 // Random key definition files: every line either defines a key or is

@@ -126,7 +126,11 @@ TEST_F(SearchTest, SearchesFromTheCursor) {
         {"backward count", "^cat cat cat|", "-3@F/cat/", ""},
         {"backward at the start", "|abc", "-@F/abc/", BEGIN},
         {"backward none", "abc\ndef|", "-@F/x/", BEGIN},
-        {"backward comparison runs off the end", "xab|", "-@F/abc/", END},
+        {"backward comparison runs off the end", "xab|", "-@F/abc/", BEGIN},
+        {"backward past a candidate cut off by the end", "^cat xca|", "-@F/cat/", ""},
+        {"backward past a cut-off candidate of the other case", "^cat xCA|", "-@F/CAT/", ""},
+        {"backward past several cut-off candidates", "^caca\nxcac|", "-@F/caca/", ""},
+        {"backward from inside a cut-off candidate", "^cat xc|a", "-@F/cat/", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -239,6 +243,38 @@ TEST_F(SearchTest, SearchesOverManyPagesAgreeWithAPlainScan) {
         }
         std::vector<TextPos> rev(all.rbegin(), all.rend());
         EXPECT_EQ(backward, rev);
+    }
+}
+
+// A candidate near the end of the buffer that the end cuts off is no match:
+// backward, the search goes on to the occurrence before it, forward it ends
+// there.  The texts put the cut-off candidate on every side of the store's
+// window and page boundaries.
+TEST_F(SearchTest, CandidateCutOffByTheEndIsNoMatchAcrossPages) {
+    const std::string needles[] = {"cat", "CaT", std::string(260, 'q') + "z"};
+    for (const std::string& needle : needles) {
+        for (int filler = 990; filler <= 1030; filler += 3) {
+            for (int cut = 1; cut < static_cast<int>(needle.size()); cut += cut < 4 ? 1 : 97) {
+                SCOPED_TRACE(needle.substr(0, 4) + " filler " + std::to_string(filler) + " cut " +
+                             std::to_string(cut));
+                std::string lower = needle;
+                for (char& ch : lower) ch = static_cast<char>(fold_lower(static_cast<unsigned char>(ch)));
+                const std::string t = "x" + lower + std::string(filler, '.') + "\n" +
+                                      std::string(filler % 7, 'y') + needle.substr(0, cut);
+                set_text(t);
+                store_string_in_slot(text_slots[0], needle.c_str());
+                place_cursor(static_cast<TextPos>(t.size()) + 1);
+                error_flag = 0;
+                run("-@N");
+                ASSERT_EQ(error_flag, 0);
+                expect_cursor_at(2);
+                error_flag = 0;
+                run("+@N");
+                ASSERT_EQ(error_flag, 1);
+                EXPECT_EQ(message_line(), END);
+                expect_cursor_at(2);
+            }
+        }
     }
 }
 
