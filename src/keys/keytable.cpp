@@ -100,7 +100,7 @@ bool take_prompt_text(int d) {
 // row, and puts COM's position and the write column back.
 void redraw_answer_tail(TextPos end) {
     TextPos p = com().pos;
-    int16_t col = write_column;
+    const Column col = write_column;
     while (com().pos < end) echo_char(com_char());
     erase_row_end();
     seek(com(), p);
@@ -112,7 +112,7 @@ void redraw_answer_tail(TextPos end) {
 // the message line with the write state saved in row, col and attr.
 // Returns 1 for a prompt opened, 0 when there is none left, and -1 after
 // reporting "Missing delimiter".
-int open_prompt(int token, int16_t& row, int16_t& col, int16_t& attr) {
+int open_prompt(int token, int16_t& row, Column& col, int16_t& attr) {
     while (find_char_forward(com(), token, com().length + 1)) {
         if (com_exhausted()) {
             show_error("Missing delimiter");
@@ -136,7 +136,8 @@ int open_prompt(int token, int16_t& row, int16_t& col, int16_t& attr) {
 
 bool key_prompt_pass(TextPos start) {
     seek(com(), start);
-    int16_t row, col, attr;
+    int16_t row, attr;
+    Column col;
     for (int found; (found = open_prompt('!', row, col, attr)) != 0;) {
         if (found < 0) return false;
         erase_row_end();
@@ -202,18 +203,18 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
                 int gone = delete_char(com());
                 --answer_end;
                 int w = echo_width(gone);
-                write_column = static_cast<int16_t>(write_column - w);
+                write_column -= w;
                 for (int i = 0; i < w; ++i) put_screen_char(' ');
-                write_column = static_cast<int16_t>(write_column - w);
+                write_column -= w;
             }
         } else if (function && !prefixed && c == 28) {
             if (com().pos > answer_start) {
                 int back = get_prev_char(com());
-                write_column = static_cast<int16_t>(write_column - echo_width(back));
+                write_column -= echo_width(back);
             }
         } else if (function && !prefixed && c == 30) {
             if (com().pos < answer_end)
-                write_column = static_cast<int16_t>(write_column + echo_width(com_char()));
+                write_column += echo_width(com_char());
         } else if (function || prefixed) {
             KeyCode t = k;
             if (!function && t.code >= 'a' && t.code <= 'z') t.code = static_cast<int16_t>(t.code - 32);
@@ -231,7 +232,8 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
 
 bool text_prompt_pass(TextPos start) {
     seek(com(), start);
-    int16_t row, col, attr;
+    int16_t row, attr;
+    Column col;
     for (int found; (found = open_prompt('?', row, col, attr)) != 0;) {
         if (found < 0) return false;
         set_write_attr(0);
