@@ -27,6 +27,26 @@ namespace {
 // element is not reported a second time for the digit it ends on.
 bool number_ran_out = false;
 
+// Calls of execute_commands now running: groups, conditionals and command
+// files each add one.  Input decides how deep they go, and the stack must
+// not be what ends it.
+int nesting_depth = 0;
+
+struct NestingLevel {
+    NestingLevel() { ++nesting_depth; }
+    ~NestingLevel() { --nesting_depth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
+// A count that does not fit its 16 bits is refused rather than wrapped (a
+// wrapped count can turn into 0, which repeats without end).  The element
+// is still read, skipped.  An earlier error keeps its message.
+void count_too_large() {
+    if (!error_flag) show_error("Count too large");
+    failure_flag = FAILING;
+}
+
 int next_com_char() { return get_next_char(com()); }
 
 void syntax_error() { show_error("Command syntax error"); }
@@ -47,7 +67,13 @@ void entity_move(int c) {
         last_char = static_cast<unsigned char>(c);
         int16_t n = read_number();
         if (number_ran_out) return;
-        command_count = static_cast<int16_t>(n * command_count);
+        const int32_t product = int32_t{n} * command_count;
+        if (product > INT16_MAX) {
+            count_too_large();
+            command_count = INT16_MAX;
+        } else {
+            command_count = static_cast<int16_t>(product);
+        }
         c = last_char;
     }
     if (c != '@') {
@@ -125,7 +151,18 @@ void conditional() {
 bool com_exhausted() { return com().pos > com().length; }
 
 void execute_commands(TextPos start, int16_t resume) {
+    NestingLevel level;
     seek(com(), start);
+    // Past the deepest nesting this call does not go deeper: it reports the
+    // error and reads its elements skipped, counting the groups it meets
+    // instead of entering them, so that it still ends after its own ")".
+    int flat_groups = -1;
+    if (nesting_depth > MAX_NESTING) {
+        if (!error_flag) show_error("Commands nested too deeply");
+        resume = FAILING;
+        failure_flag = FAILING;
+        flat_groups = 0;
+    }
     for (;;) {
         if (com_exhausted()) return;
         page_read_counter = 0;
@@ -149,6 +186,15 @@ void execute_commands(TextPos start, int16_t resume) {
         }
         if (number_ran_out) {
             // Already reported: the string ended inside the count.
+        } else if (flat_groups >= 0 && (c == '(' || c == ')' || c == '^')) {
+            if (c == '(') {
+                ++flat_groups;
+            } else if (c == ')') {
+                if (flat_groups == 0) return;
+                --flat_groups;
+            } else if (!com_exhausted()) {
+                next_com_char();   // the conditional's letter; its groups follow
+            }
         } else if (c == ':') {
             execute_command();
         } else if (c == '+' || c == '-' || c == '@') {
@@ -202,18 +248,27 @@ void execute_command() {
 }
 
 int16_t read_number() {
-    int16_t value = static_cast<int16_t>(last_char - '0');
+    int32_t value = last_char - '0';
+    bool too_large = false;
     for (;;) {
         if (com_exhausted()) {
             syntax_error();
             number_ran_out = true;
-            return value;
+            return static_cast<int16_t>(value);
         }
         int c = next_com_char();
         last_char = static_cast<unsigned char>(c);
-        if (c < '0' || c > '9') return value;
-        value = static_cast<int16_t>(value * 10 + (c - '0'));
+        if (c < '0' || c > '9') break;
+        // The digits are all read, whatever their number, so that the
+        // element that follows is found where it is.
+        value = value * 10 + (c - '0');
+        if (value > INT16_MAX) {
+            too_large = true;
+            value = INT16_MAX;
+        }
     }
+    if (too_large) count_too_large();
+    return static_cast<int16_t>(value);
 }
 
 int read_string_argument() {
@@ -269,4 +324,5 @@ void reset_executor_state() {
     move_distance_lines = 0;
     undo_record_stale = false;
     number_ran_out = false;
+    nesting_depth = 0;
 }

@@ -23,6 +23,9 @@ extern bool undo_record_stale;
 constexpr int16_t NOT_FAILING = 0;
 constexpr int16_t FAILING = 1;
 constexpr int STRING_ARGUMENT_MAX = 128;
+// How deep groups, conditionals and command files may nest in one another:
+// far beyond what a key or a command file needs, well within the stack.
+constexpr int MAX_NESTING = 1000;
 
 // COM's position is past its end.
 bool com_exhausted();

@@ -9,10 +9,10 @@ extern int16_t current_main;
 extern TextPos cursor;
 extern int32_t cursor_line;
 // The cursor's display column is the direct channel's write column.
-inline int16_t& cursor_column = write_column;
+inline Column& cursor_column = write_column;
 
 struct EditContext {
-    int16_t column = 0;      // 0: the buffer has never been left
+    Column column = 0;       // 0: the buffer has never been left
     TextPos cursor = 0;
     int32_t cursor_line = 0;
     int16_t indent_column = 0;

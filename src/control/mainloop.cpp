@@ -69,7 +69,8 @@ void main_iteration() {
 }
 
 KeyCode read_count(KeyCode first_digit) {
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
     erase_row_end();
     put_screen_char(first_digit.code);

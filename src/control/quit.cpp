@@ -39,7 +39,8 @@ void end_unless_refused() {
 }  // namespace
 
 int ask_yes_no(const char* prompt) {
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
     put_screen_string(prompt);
     erase_row_end();

@@ -78,7 +78,8 @@ KeyCode help_prompt() {
         set_write_position(r, 1);
         erase_row_end();
     }
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
     put_screen_string(PROMPT);
     erase_row_end();
@@ -114,7 +115,8 @@ void cmd_H() {
     }
     help_ended = false;
     term_set_region(FIRST_ROW, LAST_ROW);
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, FIRST_ROW, 1, 0);
     help_page = 1;
 

@@ -119,7 +119,9 @@ void draw_ruler() {
     place(left_margin, 'L');
     place(wrap_column, auto_indent ? 'A' : 'W');
 
-    int16_t row, column, attr;
+    int16_t row, attr;
+
+    Column column;
     save_write_state(&row, &column, &attr, 2, 1, ATTR_REVERSE);
     put_screen_string(line);
     restore_write_state(row, column, attr);
@@ -240,7 +242,8 @@ void ruler_key(int code, int16_t& column) {
 }  // namespace
 
 void cmd_RL() {
-    int16_t saved_row, saved_column;
+    int16_t saved_row;
+    Column saved_column;
     save_write_state(&saved_row, &saved_column, nullptr, 2, 1, 0);
     for (;;) {
         KeyCode k = get_key();
@@ -258,7 +261,8 @@ void cmd_RL() {
             set_write_position(saved_row, saved_column);
             return;
         } else {
-            int16_t column = write_column;
+            // The ruler's column never leaves 1 to 132.
+            int16_t column = static_cast<int16_t>(write_column);
             ruler_key(k.code, column);
             write_column = column;
         }

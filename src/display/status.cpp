@@ -25,7 +25,7 @@ void put_file_name(int16_t n) {
 
 }  // namespace
 
-void pad_to_column(int16_t col) {
+void pad_to_column(int32_t col) {
     if (write_column > col) {
         write_column = col;
         return;
@@ -47,7 +47,8 @@ void put_screen_number(int32_t n) {
 }
 
 void draw_status() {
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, 1, 1, STATUS_ATTR);
 
     status_shown.modified = modified[current_main];
@@ -94,14 +95,16 @@ void update_status() {
     const int16_t is_modified = modified[current_main];
     // While a prompt, the ruler editor or the help waits for a key, the write
     // position stands there and not at the text: keep the column shown.
-    const int16_t column_now = write_row == cursor_row ? cursor_column : status_shown.column;
+    const Column column_now = write_row == cursor_row ? cursor_column : status_shown.column;
     if (is_modified == status_shown.modified && cursor_line == status_shown.line &&
         current_direction == status_shown.direction && column_now == status_shown.column &&
         learning == status_shown.learning && replace_mode == status_shown.replace &&
         executing == status_shown.executing)
         return;
 
-    int16_t row, column, attr;
+    int16_t row, attr;
+
+    Column column;
     save_write_state(&row, &column, &attr, 1, 1, STATUS_ATTR);
 
     if (is_modified != status_shown.modified) {
@@ -149,13 +152,14 @@ void update_status() {
 }
 
 void draw_other_status() {
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, 14, 1, MODE_ATTR);
     const int16_t n = other_window;
     if (n >= 0 && n < 4) {
         // The current buffer's context is only saved when it is left.
         const bool is_current = n == current_main;
-        const int16_t shown_column = is_current ? column : edit_contexts[n].column;
+        const Column shown_column = is_current ? column : edit_contexts[n].column;
         const int32_t shown_line = is_current ? cursor_line : edit_contexts[n].cursor_line;
         put_screen_char(modified[n] ? '*' : ' ');
         put_file_name(n);
@@ -174,7 +178,8 @@ void draw_other_status() {
 }
 
 void show_error(const char* text) {
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, 24, 1, ATTR_BOLD);
     message_shown = 1;
     error_flag = 1;
@@ -185,7 +190,8 @@ void show_error(const char* text) {
 }
 
 void show_message(const char* text) {
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, 24, 1, 0);
     put_screen_string(text);
     erase_row_end();

@@ -6,7 +6,7 @@
 struct StatusShown {
     int16_t modified = 0;
     int16_t direction = 0;
-    int16_t column = 0;
+    int32_t column = 0;
     int16_t learning = 0;
     int16_t replace = 0;
     int16_t executing = 0;
@@ -16,7 +16,7 @@ extern StatusShown status_shown;
 extern int16_t message_shown;
 extern int16_t error_flag;
 
-void pad_to_column(int16_t col);
+void pad_to_column(int32_t col);
 void put_screen_number(int32_t n);
 void draw_status();
 void update_status();

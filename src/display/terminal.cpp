@@ -6,7 +6,8 @@ int16_t term_out_count = 0;
 int16_t term_row = 1, term_column = 1;
 int16_t region_top = 0, region_bottom = 0;
 int16_t screen_width = 80;
-int16_t write_row = 1, write_column = 1;
+int16_t write_row = 1;
+Column write_column = 1;
 int16_t write_attr = 0;
 ScreenRun screen_run{};
 unsigned char attr_table[16]{};
@@ -36,8 +37,9 @@ void clear_run() { screen_run = ScreenRun{}; }
 
 void start_run() {
     screen_run.row = write_row;
-    screen_run.start_column = write_column;
-    screen_run.next_column = write_column;
+    // Only columns on the screen start a run.
+    screen_run.start_column = static_cast<int16_t>(write_column);
+    screen_run.next_column = static_cast<int16_t>(write_column);
     screen_run.count = 0;
 }
 
@@ -98,8 +100,8 @@ static void cursor_forward(int16_t n) {
     term_put_byte('C');
 }
 
-void term_move_cursor(int16_t row, int16_t column) {
-    if (column > screen_width) column = screen_width;
+void term_move_cursor(int16_t row, Column wanted) {
+    const int16_t column = static_cast<int16_t>(wanted > screen_width ? screen_width : wanted);
     if (row == term_row) {
         if (column == term_column) return;
         if (column < 3) {
@@ -193,15 +195,15 @@ void screen_reset() {
     build_attr_table();
 }
 
-void set_write_position(int16_t row, int16_t column) {
+void set_write_position(int16_t row, Column column) {
     write_row = row;
     write_column = column;
 }
 
 void set_write_attr(int16_t a) { write_attr = a; }
 
-void save_write_state(int16_t* row_out, int16_t* column_out, int16_t* attr_out,
-                      int16_t row, int16_t column, int16_t attr) {
+void save_write_state(int16_t* row_out, Column* column_out, int16_t* attr_out,
+                      int16_t row, Column column, int16_t attr) {
     *row_out = write_row;
     *column_out = write_column;
     set_write_position(row, column);
@@ -211,7 +213,7 @@ void save_write_state(int16_t* row_out, int16_t* column_out, int16_t* attr_out,
     }
 }
 
-void restore_write_state(int16_t row, int16_t column, int16_t attr) {
+void restore_write_state(int16_t row, Column column, int16_t attr) {
     set_write_position(row, column);
     set_write_attr(attr);
 }
@@ -219,7 +221,7 @@ void restore_write_state(int16_t row, int16_t column, int16_t attr) {
 void put_screen_char(int c) {
     if (write_column > screen_width) {
         if (write_column == screen_width + 1) {
-            int16_t column = write_column;
+            const Column column = write_column;
             int16_t attr = write_attr;
             write_column = screen_width;
             write_attr = ATTR_REVERSE;
@@ -247,7 +249,7 @@ void put_screen_char(int c) {
     screen_run.attrs[screen_run.count] = attr_table[write_attr & 15];
     ++screen_run.count;
     if ((c != ' ' || write_attr != 0) && row_extent[write_row] < write_column)
-        row_extent[write_row] = write_column;
+        row_extent[write_row] = static_cast<int16_t>(write_column);
     ++screen_run.next_column;
     ++write_column;
 }
@@ -260,7 +262,7 @@ void erase_row_end() {
     int16_t attr = write_attr;
     set_write_attr(0);
     if (write_row >= 1 && write_row <= SCREEN_ROWS && row_extent[write_row] >= write_column) {
-        int16_t column = write_column;
+        const Column column = write_column;
         while (write_column <= row_extent[write_row]) put_screen_char(' ');
         write_column = column;
         row_extent[write_row] = static_cast<int16_t>(write_column - 1);

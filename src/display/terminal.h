@@ -19,7 +19,12 @@ extern int16_t term_row, term_column;
 extern int16_t region_top, region_bottom;
 extern int16_t screen_width;
 
-extern int16_t write_row, write_column;
+// A line's display column: it may run far past the screen, as far as a
+// line is long.
+using Column = int32_t;
+
+extern int16_t write_row;
+extern Column write_column;
 extern int16_t write_attr;
 
 struct ScreenRun {
@@ -40,7 +45,7 @@ void term_put_string(const char* s);
 void term_put_number(int16_t n);
 void term_flush();
 void term_set_cursor(int16_t row, int16_t column);
-void term_move_cursor(int16_t row, int16_t column);
+void term_move_cursor(int16_t row, Column column);
 void term_set_region(int16_t top, int16_t bottom);
 void term_index(int16_t n);
 void term_reverse_index(int16_t n);
@@ -52,12 +57,12 @@ void term_wide_mode();
 void term_narrow_mode();
 void screen_reset();
 
-void set_write_position(int16_t row, int16_t column);
+void set_write_position(int16_t row, Column column);
 void set_write_attr(int16_t a);
 // attr_out may be nullptr: then write_attr is left alone.
-void save_write_state(int16_t* row_out, int16_t* column_out, int16_t* attr_out,
-                      int16_t row, int16_t column, int16_t attr);
-void restore_write_state(int16_t row, int16_t column, int16_t attr);
+void save_write_state(int16_t* row_out, Column* column_out, int16_t* attr_out,
+                      int16_t row, Column column, int16_t attr);
+void restore_write_state(int16_t row, Column column, int16_t attr);
 void put_screen_char(int c);
 void put_screen_string(const char* s);
 void erase_row_end();

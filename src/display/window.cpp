@@ -26,8 +26,9 @@ const char* const control_names[32] = {
 // Tabs never run past the widest screen's last column.
 constexpr int16_t TAB_LIMIT = 132;
 
-int16_t tab_width(int16_t col) {
-    int16_t next = static_cast<int16_t>(((col - 1) / 8 + 1) * 8 + 1);
+// 0 to 8 columns for any column a line can reach.
+int16_t tab_width(Column col) {
+    Column next = ((col - 1) / 8 + 1) * 8 + 1;
     if (col < TAB_LIMIT && next > TAB_LIMIT) next = TAB_LIMIT;
     if (col == TAB_LIMIT) return 0;
     return static_cast<int16_t>(next - col);
@@ -56,7 +57,7 @@ constexpr int16_t FORWARD = 1;
 
 }  // namespace
 
-int16_t display_form(int c, int16_t col, char* out) {
+int16_t display_form(int c, Column col, char* out) {
     c &= 0xFF;
     if (c == '\t') {
         int16_t w = tab_width(col);
@@ -84,7 +85,7 @@ int16_t display_form(int c, int16_t col, char* out) {
     return static_cast<int16_t>(std::strlen(out));
 }
 
-int16_t display_width(int c, int16_t col) {
+int16_t display_width(int c, Column col) {
     c &= 0xFF;
     if (c == '\t') return tab_width(col);
     if (shown_as_itself(c)) return 1;
@@ -138,7 +139,7 @@ void redraw_lines(int16_t first, int16_t last) {
     }
 
     const int16_t saved_row = write_row;
-    const int16_t saved_column = write_column;
+    const Column saved_column = write_column;
     write_column = 1;
     if (first < d) erase_rows_holding_text(static_cast<int16_t>(cursor_row + first),
                                            static_cast<int16_t>(cursor_row + d - 1));
@@ -220,7 +221,7 @@ void show_move() {
                     seek(b, end);
                     if (next != '\n') {
                         put_screen_char(next);   // past the edge: only the marker
-                        write_column = static_cast<int16_t>(screen_width + 1);
+                        write_column = screen_width + 1;
                     }
                 }
             } else {
@@ -282,7 +283,7 @@ void advance_column(TextPos target) {
     TextBuffer& b = *current_buffer;
     while (b.pos < target) {
         const int c = get_next_char(b);
-        write_column = static_cast<int16_t>(write_column + display_width(c, write_column));
+        write_column += display_width(c, write_column);
     }
 }
 
@@ -299,7 +300,8 @@ void draw_other_window() {
     const int16_t saved_attr = write_attr;
     set_write_attr(0);
     if (other_window < 0 || other_window > 3) {
-        const int16_t row = write_row, column = write_column;
+        const int16_t row = write_row;
+        const Column column = write_column;
         for (int16_t r = 15; r <= 22; ++r) erase_row_at(r);
         set_write_position(row, column);
     } else {
@@ -307,7 +309,8 @@ void draw_other_window() {
         TextBuffer* const buffer_was = current_buffer;
         const TextPos cursor_was = cursor;
         const int32_t line_was = cursor_line;
-        const int16_t row_was = write_row, column_was = write_column;
+        const int16_t row_was = write_row;
+        const Column column_was = write_column;
         const int16_t cursor_row_was = cursor_row, top_was = window_top, bottom_was = window_bottom;
 
         const int16_t n = other_window;

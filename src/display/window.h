@@ -2,6 +2,7 @@
 // fixed cursor row, display forms of characters, the second window.
 #pragma once
 #include <cstdint>
+#include "display/terminal.h"
 #include "store/buffer.h"
 
 extern int16_t cursor_row;
@@ -12,8 +13,8 @@ extern int16_t other_window;
 
 // Fills out (at least 9 bytes) with the display form of c at column col,
 // NUL-terminated; returns its width.
-int16_t display_form(int c, int16_t col, char* out);
-int16_t display_width(int c, int16_t col);
+int16_t display_form(int c, Column col, char* out);
+int16_t display_width(int c, Column col);
 void show_char(int c);
 void redraw_lines(int16_t first, int16_t last);
 void scroll_window(int16_t n, int16_t first, int16_t last);

@@ -39,7 +39,7 @@ int next_tab_column(int col) { return ((col - 1) / 8 + 1) * 8 + 1; }
 // screen on a long line; a TAB there still reaches the next 8k + 1.
 int width_at(int c, int col) {
     if (col > LAST_COLUMN) return c == '\t' ? next_tab_column(col) - col : display_width(c, 1);
-    return display_width(c, static_cast<int16_t>(col));
+    return display_width(c, col);
 }
 
 // The column just after c, or 1 after a line end.
@@ -143,7 +143,7 @@ bool read_range() {
 // The end of a command that rearranged text from start on: the cursor goes
 // back to start, the window is redrawn from there, then the cursor follows
 // its character.
-void finish_at(TextPos start, int32_t start_line, int16_t start_column, bool redraw) {
+void finish_at(TextPos start, int32_t start_line, Column start_column, bool redraw) {
     cursor = start;
     cursor_line = start_line;
     cursor_column = start_column;
@@ -163,7 +163,7 @@ void fill_range(TextPos start, TextPos end) {
     tracked(CURSOR_CHAR) = cursor;
     move_cursor_to(start);
     const int32_t start_line = cursor_line;
-    const int16_t start_column = cursor_column;
+    const Column start_column = cursor_column;
     bool changed = false;
 
     TextPos p = start;
@@ -286,7 +286,7 @@ void cmd_TAD() {
     move_cursor_to(entity_range.start);
     const TextPos start = cursor;
     const int32_t start_line = cursor_line;
-    const int16_t start_column = cursor_column;
+    const Column start_column = cursor_column;
 
     TextPos p = start;
     int col = start_column;
@@ -314,7 +314,9 @@ void cmd_TAD() {
                         while (k < LAST_COLUMN && !tab_stops[k]) ++k;
                         target = k > LAST_COLUMN ? LAST_COLUMN : k;
                     } else {
-                        int k = target - 1;
+                        // Indented past the last column, the previous tab
+                        // stop is the last one the ruler has.
+                        int k = target - 1 > LAST_COLUMN ? LAST_COLUMN : target - 1;
                         while (k > 1 && !tab_stops[k]) --k;
                         target = k < 1 ? 1 : k;
                     }
@@ -322,11 +324,16 @@ void cmd_TAD() {
                 if (direction == 1) {
                     p += insert_indentation(p, first_col, target);
                 } else {
+                    // The new blanks go in front of the first non-blank
+                    // character before the old ones go: a tracked position on
+                    // that character stays on it, and one on the line's start
+                    // or on a removed blank ends at the line's start.
                     const int32_t m = p - line;
+                    const int32_t n = insert_indentation(p, 1, target);
                     seek(b, line);
                     delete_chars(b, m);
                     shift_tracked_positions(line, -m);
-                    p = line + insert_indentation(line, 1, target);
+                    p = line + n;
                 }
                 col = target;
             }

@@ -147,7 +147,8 @@ void cmd_SYS() {
 
     if (started && !interactive) {
         term_put_string("\nPress any key to return to Lumo");
-        const int16_t row = write_row, column = write_column;
+        const int16_t row = write_row;
+        const Column column = write_column;
         set_write_position(24, 1);
         get_key();
         set_write_position(row, column);

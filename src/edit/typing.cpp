@@ -48,7 +48,7 @@ void wrap_line() {
         int ch = get_next_char(b);
         if (first_nonblank == 0 && !is_blank(ch)) first_nonblank = p;
         if (at_wrap_column == 0 && col >= wrap_column) at_wrap_column = p;
-        col += display_width(ch, static_cast<int16_t>(col));
+        col += display_width(ch, col);
         ++p;
     }
     if (first_nonblank == 0) first_nonblank = cursor;
@@ -86,7 +86,7 @@ void type_char(int c) {
     // Typed text, and the word wrap it may bring, leaves UM nothing to undo.
     undo_record_stale = true;
     TextBuffer& b = *current_buffer;
-    int16_t col = cursor_column;
+    const Column col = cursor_column;
     seek(b, cursor);
     if (replace_mode && cursor <= b.length) {
         int old = get_next_char(b);
@@ -111,7 +111,7 @@ void type_char(int c) {
             if (display_width(old, col) == new_width && !ends_at_edge_of_longer_line(col + new_width)) {
                 show_char(c);
             } else {
-                cursor_column = static_cast<int16_t>(col + new_width);
+                cursor_column = col + new_width;
                 redraw_lines(0, 0);
             }
         }
@@ -125,7 +125,7 @@ void type_char(int c) {
             // the character alone is enough.
             show_char(c);
         } else {
-            cursor_column = static_cast<int16_t>(col + display_width(c, col));
+            cursor_column = col + display_width(c, col);
             redraw_lines(0, 0);
         }
     }
@@ -136,7 +136,7 @@ void type_char(int c) {
 
 void indent_to(int16_t target) {
     while (cursor_column < target) {
-        int16_t before = cursor_column;
+        const Column before = cursor_column;
         type_char(next_tab_column(cursor_column) <= target ? '\t' : ' ');
         if (cursor_column <= before) break;  // never spin if the column cannot move
     }
@@ -155,7 +155,7 @@ void take_wrap_column() {
         else if (c == '\t')
             col = next_tab_column(col);
         else if (c == FORM_FEED)
-            col += display_width(c, static_cast<int16_t>(col));
+            col += display_width(c, col);
         else
             break;
         c = LINE_END;  // a line of blanks up to the end of the buffer is blank
@@ -259,7 +259,7 @@ void cmd_A() { current_direction = 1; }
 void cmd_B() { current_direction = -1; }
 
 void cmd_LS() {
-    indent_column = cursor_column > LAST_COLUMN ? LAST_COLUMN : cursor_column;
+    indent_column = static_cast<int16_t>(cursor_column > LAST_COLUMN ? LAST_COLUMN : cursor_column);
     draw_ruler();
 }
 

@@ -166,7 +166,8 @@ KeyCode get_key() {
     }
 
     if (message_shown) {
-        int16_t row, column;
+        int16_t row;
+        Column column;
         save_write_state(&row, &column, nullptr, SCREEN_ROWS, 1, 0);
         erase_row_end();
         set_write_position(row, column);

@@ -101,7 +101,7 @@ bool take_prompt_text(int d) {
 // row, and puts COM's position and the write column back.
 void redraw_answer_tail(TextPos end) {
     TextPos p = com().pos;
-    int16_t col = write_column;
+    const Column col = write_column;
     while (com().pos < end) echo_char(com_char());
     erase_row_end();
     seek(com(), p);
@@ -114,7 +114,7 @@ void redraw_answer_tail(TextPos end) {
 // Returns 1 for a prompt opened, 0 when there is none left, and -1 after
 // reporting "Missing delimiter".  An opened prompt took removed characters
 // out of COM from its position on, where the answer goes.
-int open_prompt(int token, int16_t& row, int16_t& col, int16_t& attr, int32_t& removed) {
+int open_prompt(int token, int16_t& row, Column& col, int16_t& attr, int32_t& removed) {
     while (find_char_forward(com(), token, com().length + 1)) {
         if (com_exhausted()) {
             show_error("Missing delimiter");
@@ -151,7 +151,8 @@ void prompt_answered(TextPos at, int32_t removed) {
 
 bool key_prompt_pass(TextPos start) {
     seek(com(), start);
-    int16_t row, col, attr;
+    int16_t row, attr;
+    Column col;
     int32_t removed = 0;
     for (int found; (found = open_prompt('!', row, col, attr, removed)) != 0;) {
         if (found < 0) return false;
@@ -223,18 +224,18 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
                 int gone = delete_char(com());
                 --answer_end;
                 int w = echo_width(gone);
-                write_column = static_cast<int16_t>(write_column - w);
+                write_column -= w;
                 for (int i = 0; i < w; ++i) put_screen_char(' ');
-                write_column = static_cast<int16_t>(write_column - w);
+                write_column -= w;
             }
         } else if (function && !prefixed && c == 28) {
             if (com().pos > answer_start) {
                 int back = get_prev_char(com());
-                write_column = static_cast<int16_t>(write_column - echo_width(back));
+                write_column -= echo_width(back);
             }
         } else if (function && !prefixed && c == 30) {
             if (com().pos < answer_end)
-                write_column = static_cast<int16_t>(write_column + echo_width(com_char()));
+                write_column += echo_width(com_char());
         } else if (function || prefixed) {
             KeyCode t = k;
             if (!function && t.code >= 'a' && t.code <= 'z') t.code = static_cast<int16_t>(t.code - 32);
@@ -252,7 +253,8 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
 
 bool text_prompt_pass(TextPos start) {
     seek(com(), start);
-    int16_t row, col, attr;
+    int16_t row, attr;
+    Column col;
     int32_t removed = 0;
     for (int found; (found = open_prompt('?', row, col, attr, removed)) != 0;) {
         if (found < 0) return false;

@@ -19,8 +19,8 @@ int16_t entity_count = 1;
 int16_t entity_direction = 1;
 int16_t last_entity_kind = 0;
 int16_t previous_entity_kind = 0;
-int16_t goal_column = 0;
-int16_t last_vertical_column = 0;
+Column goal_column = 0;
+Column last_vertical_column = 0;
 int32_t last_vertical_line = 0;
 
 namespace {
@@ -100,9 +100,9 @@ bool back_over_blanks_and_line_ends(int& c, bool& done_at_start) {
 
 // The walk of V along a line from the moving end to the goal column; returns
 // the column reached.
-int16_t walk_to_goal(TextPos& moving_end) {
+Column walk_to_goal(TextPos& moving_end) {
     TextBuffer& b = buf();
-    int16_t col = 1;
+    Column col = 1;
     while (col < goal_column) {
         if (moving_end > b.length) break;
         int c = get_next_char(b);
@@ -111,7 +111,7 @@ int16_t walk_to_goal(TextPos& moving_end) {
             --moving_end;
             break;
         }
-        col = static_cast<int16_t>(col + display_width(c, col));
+        col += display_width(c, col);
     }
     return col;
 }
@@ -539,7 +539,7 @@ void ent_V() {
     EntityRange& r = R();
     if (cursor_line != last_vertical_line || cursor_column != last_vertical_column)
         goal_column = cursor_column;
-    int16_t col;
+    Column col;
     if (forward()) {
         for (int i = entity_count; i > 0; --i) {
             if (!find_char_forward(b, LF, b.length + 1)) {

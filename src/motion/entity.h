@@ -1,6 +1,7 @@
 // Entities and movement: the range an entity covers from the cursor.
 #pragma once
 #include <cstdint>
+#include "display/terminal.h"
 #include "store/buffer.h"
 
 struct EntityRange {
@@ -14,8 +15,8 @@ extern int16_t entity_count;
 extern int16_t entity_direction;
 extern int16_t last_entity_kind;
 extern int16_t previous_entity_kind;
-extern int16_t goal_column;
-extern int16_t last_vertical_column;
+extern Column goal_column;
+extern Column last_vertical_column;
 extern int32_t last_vertical_line;
 
 // Entity kinds, which choose the delete slot.

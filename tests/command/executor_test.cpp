@@ -150,7 +150,7 @@ TEST_F(ExecutorTest, EmptyStringArgumentAndAnyDelimiter) {
     EXPECT_TRUE(com_exhausted());
 }
 
-TEST_F(ExecutorTest, ReadNumberStopsAtTheFirstNonDigitAndWrapsAt16Bits) {
+TEST_F(ExecutorTest, ReadNumberStopsAtTheFirstNonDigitAndRefusesWhatExceeds16Bits) {
     load_com("234x");
     seek(com(), 1);
     last_char = static_cast<unsigned char>(get_next_char(com()));
@@ -158,10 +158,15 @@ TEST_F(ExecutorTest, ReadNumberStopsAtTheFirstNonDigitAndWrapsAt16Bits) {
     EXPECT_EQ(last_char, 'x');
     EXPECT_FALSE(error_flag);
 
+    // All the digits are read, so that the element goes on where it should.
     load_com("70000.");
     seek(com(), 1);
     last_char = static_cast<unsigned char>(get_next_char(com()));
-    EXPECT_EQ(read_number(), static_cast<int16_t>(70000));
+    read_number();
+    EXPECT_EQ(last_char, '.');
+    EXPECT_TRUE(error_flag);
+    EXPECT_TRUE(failure_flag);
+    EXPECT_EQ(message_line(), "Count too large");
 }
 
 // Every name, in upper and in lower case, is recognised at its last letter

@@ -143,7 +143,8 @@ TEST_F(StatusTest, PromptColumnIsNotTakenForTheCursorsColumn) {
     update_status();
     // A prompt on the message line waits for a key: the write position
     // stands after its text, but the cursor of the text has not moved.
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, 24, 7, ATTR_BOLD);
     modified[0] = 1;
     update_status();

@@ -353,7 +353,8 @@ TEST_F(TerminalTest, CursorIsShownAtTheWritePositionBeforeAKeyIsAwaited) {
 TEST_F(TerminalTest, SavedWriteStateComesBack) {
     set_write_position(12, 33);
     set_write_attr(ATTR_REVERSE);
-    int16_t r, c, a;
+    int16_t r, a;
+    Column c;
     save_write_state(&r, &c, &a, 24, 1, ATTR_BOLD);
     EXPECT_EQ(write_row, 24);
     EXPECT_EQ(write_column, 1);

@@ -311,6 +311,60 @@ TEST_F(FillTest, TabAdjustFollowsTheRulerTabStops) {
     EXPECT_EQ(text(), "a\n");
 }
 
+// Indentation at and past the last column: forward there is no tab stop
+// left, so the line stays; reverse goes to the last tab stop the ruler has.
+TEST_F(FillTest, TabAdjustAtAndPastTheLastColumn) {
+    const std::string last_stop(16, '\t');   // column 129
+    const struct {
+        const char* command;
+        int blanks;
+        std::string after;   // the line's indentation afterwards
+    } cases[] = {
+        {":TAD@L.", 128, std::string(131, ' ')},          // from 129 to 132
+        {":TAD@L.", 131, std::string(131, ' ')},          // at 132
+        {":TAD@L.", 132, std::string(132, ' ')},
+        {":TAD@L.", 5000, std::string(5000, ' ')},
+        {"-:TAD@L.", 131, last_stop},
+        {"-:TAD@L.", 132, last_stop},
+        {"-:TAD@L.", 140, last_stop},
+        {"-:TAD@L.", 5000, last_stop},
+        {"-:TAD@L.", 300000, last_stop},
+        {"-2:TAD@L.", 5000, std::string(15, '\t')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.blanks));
+        show_text(std::string(static_cast<std::size_t>(c.blanks), ' ') + "x\nnext\n", 1);
+        run(c.command);
+        EXPECT_FALSE(error_flag);
+        EXPECT_EQ(text(), c.after + "x\nnext\n");
+        EXPECT_EQ(cursor, 1) << "a cursor at the line's start stays there";
+        EXPECT_EQ(cursor_column, 1);
+    }
+
+    // A tab stop in the last column is the one reverse goes to.
+    tab_stops[132] = 1;
+    show_text(std::string(5000, ' ') + "x\n", 1);
+    run("-:TAD@L.");
+    EXPECT_EQ(text(), last_stop + "   x\n");
+}
+
+TEST_F(FillTest, ReverseTabAdjustKeepsTheCursorOnItsCharacter) {
+    show_text("    \t xy\n", 8);   // on the y, at column 11
+    run("-:TAD-@BB.");
+    EXPECT_EQ(text(), "\txy\n");
+    EXPECT_EQ(cursor, 3);
+    EXPECT_EQ(cursor_column, 10);
+    // At the line's start, on a blank of the indentation: it stays there.
+    show_text("  \t\tx\n", 1);
+    run("-:TAD@EL.");
+    EXPECT_EQ(text(), "\tx\n");
+    EXPECT_EQ(cursor, 1);
+    EXPECT_EQ(cursor_column, 1);
+    sent();
+    EXPECT_EQ(screen.row(12), "        x");
+    EXPECT_EQ(screen.cursor_col(), 1);
+}
+
 TEST_F(FillTest, TabAdjustKeepsCursorOnItsCharacter) {
     show_text("ab\ncd\nef\n", 5);  // on the d
     // From the start of the buffer to the cursor: both lines start in it.

@@ -3,6 +3,7 @@
 // interpreter, with the screen checked on a terminal emulator.
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "display/ruler.h"
@@ -73,11 +74,12 @@ TEST_F(OtherTest, MarksOneToTenAreSetAndLargerNumbersRefused) {
     run("1:M");
     EXPECT_EQ(marks()[1], 4);
     put_cursor(7);
-    for (const char* refused : {"11:M", "40000:M"}) {
+    for (auto [refused, message] : {std::pair{"11:M", "Illegal mark number"},
+                                    std::pair{"40000:M", "Count too large"}}) {
         error_flag = 0;
         run(refused);
         EXPECT_EQ(error_flag, 1) << refused;
-        EXPECT_EQ(shown().row(24), "Illegal mark number") << refused;
+        EXPECT_EQ(shown().row(24), message) << refused;
     }
     for (int i = 0; i < TRACKED_COUNT; ++i)
         EXPECT_EQ(marks()[i], (i == 1 || i == 10) ? 4 : 0) << "mark " << i;

@@ -78,8 +78,13 @@ std::string EditorTest::text() { return text_of(*current_buffer); }
 
 void EditorTest::run(const std::string& commands) {
     clear_buffer(com());
-    insert_chars(com(), reinterpret_cast<const unsigned char*>(commands.data()),
-                 static_cast<int16_t>(commands.size()));
+    for (std::size_t done = 0; done < commands.size();) {
+        std::size_t k = std::min<std::size_t>(commands.size() - done, 30000);
+        insert_chars(com(), reinterpret_cast<const unsigned char*>(commands.data() + done),
+                     static_cast<int16_t>(k));
+        done += k;
+    }
+    seek(com(), 1);
     failure_flag = 0;
     execute_commands(1, NOT_FAILING);
     clear_buffer(com());

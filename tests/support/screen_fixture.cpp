@@ -35,7 +35,7 @@ void ScreenEditorTest::place_cursor(TextPos p) {
             ++col;
         }
     }
-    cursor_column = static_cast<int16_t>(col);
+    cursor_column = col;
     seek(*current_buffer, p);
 }
 
