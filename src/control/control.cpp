@@ -189,7 +189,9 @@ void run_editor() {
     // After a start-up command has ended the editor the terminal is already
     // the user's again: nothing more may be drawn on it.
     if (!running) return;
-    show_message(NOTICE_LINE);
+    // A file refused at loading leaves the buffer without it: the user must
+    // see why, rather than the notice.
+    if (!show_refused_load_again()) show_message(NOTICE_LINE);
 
     while (running) {
         main_iteration();
