@@ -297,12 +297,15 @@ bool copy_bytes(int from, int to) {
 }
 
 // A copy of the file at path, made from pattern, with the file's permission
-// bits (no set-id bits: the copy is the saver's).  copy receives its name.
-bool copy_to_temp(const std::string& path, const std::string& pattern, mode_t mode, std::string& copy) {
+// bits (no set-id bits: the copy is the saver's).  copy receives its name;
+// uncreated is set when no file could be made at all.
+bool copy_to_temp(const std::string& path, const std::string& pattern, mode_t mode, std::string& copy,
+                  bool* uncreated = nullptr) {
     int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     int out = make_temp(pattern, copy);
     if (out < 0) {
+        if (uncreated) *uncreated = true;
         ::close(in);
         return false;
     }
@@ -441,11 +444,12 @@ bool save_in_place(TextBuffer& b, const std::string& target, const struct stat& 
     // The hash of the new text is announced before a byte of it is written.
     ContentHash hash;
     std::string copy, older;
+    bool uncreated = false;
     bool ok = write_buffer_text(b, -1, hash);
     if (ok) {
         std::string pattern = bak.empty() ? target + ".lumo-prev-XXXXXX"
                                           : in_directory(dir, save_temp_prefix() + "XXXXXX");
-        ok = copy_to_temp(target, pattern, old_st.st_mode, copy);
+        ok = copy_to_temp(target, pattern, old_st.st_mode, copy, &uncreated);
     }
     if (ok && !bak.empty()) {
         struct stat bak_st;
@@ -460,8 +464,9 @@ bool save_in_place(TextBuffer& b, const std::string& target, const struct stat& 
         }
     }
     if (!ok) {
+        // Without a safe copy of the old text the file is not touched.
         ::close(fd);
-        save_failed("Error writing file");
+        save_failed(uncreated ? "Could not create output file" : "Error writing file");
         return false;
     }
     sync_directory(dir);

@@ -290,16 +290,25 @@ TEST_F(LoadSaveTest, SaveIntoUnwritableDirectoryLeavesOldFile) {
         ::close(dfd);
         GTEST_SKIP() << "cannot make a directory immutable here";
     }
-    set_text("new\n");
-    running = 0;
-    save_file("locked/REPORT.TXT");
+    // A second name elsewhere sends the save in place, which needs a copy
+    // of the old text beside the file: refused the same way.
+    for (bool second_name : {false, true}) {
+        SCOPED_TRACE(second_name ? "with a second name" : "one name");
+        if (second_name) {
+            ASSERT_EQ(::link("locked/REPORT.TXT", "second"), 0);
+        }
+        set_text("new\n");
+        running = 0;
+        error_flag = 0;
+        save_file("locked/REPORT.TXT");
+        EXPECT_EQ(error_flag, 1);
+        EXPECT_EQ(running, 1);
+        EXPECT_EQ(message_line(), "Could not create output file");
+        EXPECT_EQ(read_file("locked/REPORT.TXT"), "old\r\n");
+        EXPECT_FALSE(file_exists("locked/REPORT.BAK"));
+    }
     ::ioctl(dfd, FS_IOC_SETFLAGS, &flags);
     ::close(dfd);
-    EXPECT_EQ(error_flag, 1);
-    EXPECT_EQ(running, 1);
-    EXPECT_EQ(message_line(), "Could not create output file");
-    EXPECT_EQ(read_file("locked/REPORT.TXT"), "old\r\n");
-    EXPECT_FALSE(file_exists("locked/REPORT.BAK"));
 }
 
 // Writes that stop part way (the file size limit makes them fail for real).
