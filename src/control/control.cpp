@@ -32,8 +32,6 @@ int16_t terminal_ready = 0;
 
 namespace {
 
-// Room for the editor's own file names: LUMO may name a deep directory.
-constexpr int NAME_SIZE = 1024;
 // Lines of the start-up command file are taken in pieces of this many.
 constexpr int COMMAND_LINE_PIECE = 79;
 
@@ -106,8 +104,7 @@ void hand_back_terminal() {
 }
 
 void run_startup_commands() {
-    char name[NAME_SIZE];
-    std::FILE* f = std::fopen(locate_editor_file("Lumocom.Txt", name, sizeof name), "rb");
+    std::FILE* f = std::fopen(locate_editor_file("Lumocom.Txt").c_str(), "rb");
     if (!f) return;
     TextReader reader{f};
     char line[COMMAND_LINE_PIECE + 1];
@@ -127,11 +124,9 @@ void run_startup_commands() {
 
 }  // namespace
 
-char* locate_editor_file(const char* name, char* out, int size) {
-    if (!out || size <= 0) return out;
+std::string locate_editor_file(const char* name) {
     const char* prefix = platform().get_env("LUMO");
-    std::snprintf(out, static_cast<std::size_t>(size), "%s%s", prefix ? prefix : "", name);
-    return out;
+    return std::string(prefix ? prefix : "") + name;
 }
 
 void parse_command_line(int argc, char** argv) {
@@ -178,8 +173,7 @@ void run_editor() {
 
     read_ruler_file(0);
     draw_ruler();
-    char name[NAME_SIZE];
-    read_key_file(locate_editor_file("Lumokeys.Txt", name, sizeof name));
+    read_key_file(locate_editor_file("Lumokeys.Txt").c_str());
     redraw_lines(window_top, window_bottom);
 
     if (initial_line != 1) {
@@ -195,7 +189,9 @@ void run_editor() {
     // After a start-up command has ended the editor the terminal is already
     // the user's again: nothing more may be drawn on it.
     if (!running) return;
-    show_message(NOTICE_LINE);
+    // A file refused at loading leaves the buffer without it: the user must
+    // see why, rather than the notice.
+    if (!show_refused_load_again()) show_message(NOTICE_LINE);
 
     while (running) {
         main_iteration();

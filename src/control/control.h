@@ -1,6 +1,7 @@
 // Command line, settings, start-up and the normal end.
 #pragma once
 #include <cstdint>
+#include <string>
 
 extern int16_t journaling;
 extern int16_t eof_mark;
@@ -16,9 +17,8 @@ extern int16_t terminal_ready;
 constexpr const char* NOTICE_LINE = "F2 or F1 H: help   F12 or F1 X: save and leave   F1 Q: quit without saving";
 constexpr const char* VERSION = "2.0(84)";
 
-// name prefixed by the value of LUMO when set; out holds size bytes.  A name
-// that does not fit is cut short (always NUL-terminated).
-char* locate_editor_file(const char* name, char* out, int size);
+// name prefixed by the value of LUMO when set, whatever its length.
+std::string locate_editor_file(const char* name);
 // Reads the switches and file names; fatal errors end the program.
 void parse_command_line(int argc, char** argv);
 void run_editor();

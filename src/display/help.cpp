@@ -107,8 +107,7 @@ void seek_help_page(int16_t n) {
 }
 
 void cmd_H() {
-    char name[512];
-    help_file = std::fopen(locate_editor_file("LUMOHELP.TXT", name, sizeof name), "rb");
+    help_file = std::fopen(locate_editor_file("LUMOHELP.TXT").c_str(), "rb");
     if (!help_file) {
         show_error("Could not open help file");
         return;

@@ -29,10 +29,10 @@ constexpr int16_t CURSOR_RIGHT_KEY = 30;
 bool in_columns(long n) { return n >= 1 && n <= LAST_COLUMN; }
 
 // "rulern.txt" with the n replaced by the digit, looked up through LUMO.
-void ruler_file_name(int digit, char* out, int size) {
+std::string ruler_file_name(int digit) {
     char name[] = "rulern.txt";
     name[5] = static_cast<char>('0' + digit);
-    locate_editor_file(name, out, size);
+    return locate_editor_file(name);
 }
 
 // The ruler file as text: CR LF read as LF, the first Ctrl-Z ends it.
@@ -128,9 +128,7 @@ void draw_ruler() {
 }
 
 void read_ruler_file(int digit) {
-    char name[256];
-    ruler_file_name(digit, name, sizeof name);
-    std::FILE* f = std::fopen(name, "rb");
+    std::FILE* f = std::fopen(ruler_file_name(digit).c_str(), "rb");
     if (!f) {
         show_error("Could not open ruler file");
         return;
@@ -167,9 +165,7 @@ void read_ruler_file(int digit) {
 }
 
 void write_ruler_file(int digit) {
-    char name[256];
-    ruler_file_name(digit, name, sizeof name);
-    std::FILE* f = std::fopen(name, "wb");
+    std::FILE* f = std::fopen(ruler_file_name(digit).c_str(), "wb");
     if (!f) {
         show_error("Could not open ruler file");
         return;

@@ -40,8 +40,9 @@ void set_platform(Platform* p);
 // The real POSIX platform (terminal in raw mode, signal handling).
 Platform& posix_platform();
 
-// Put the terminal in raw mode (when standard input is a terminal) and
-// install the handlers for SIGHUP, SIGTERM and SIGINT.  Called once by main().
+// Put the terminal in raw mode (when standard input is a terminal), install
+// the handlers for SIGHUP, SIGTERM, SIGINT and SIGQUIT, ignore SIGXFSZ, and
+// remove the work directories of killed editors.  Called once by main().
 void platform_start();
 // Put the terminal's line settings back.  Safe to call more than once.
 void platform_restore_terminal();
@@ -50,6 +51,9 @@ void platform_restore_terminal();
 // TMPDIR (default /tmp) on first use, mode 0700.  Returns nullptr when it
 // cannot be made.  The path ends without a "/".
 const char* platform_work_dir();
+// Remove, under TMPDIR, the work directories of this user's editors that
+// are no longer running (named lumo-PID-XXXXXX after their process).
+void platform_remove_dead_work_dirs();
 // Remove the private directory (and anything left in it).  Safe to call
 // when it was never made.
 void platform_remove_work_dir();

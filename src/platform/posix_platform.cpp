@@ -222,7 +222,7 @@ bool PosixPlatform::run_command(const char* line) {
         struct sigaction dfl {};
         dfl.sa_handler = SIG_DFL;
         sigemptyset(&dfl.sa_mask);
-        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaction(s, &dfl, nullptr);
+        for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGXFSZ}) sigaction(s, &dfl, nullptr);
         ::close(report[0]);
         if (line && *line) {
             const char* argv[] = {interp, "-c", line, nullptr};
@@ -273,6 +273,39 @@ void remove_tree(const char* path) {
     ::rmdir(path);
 }
 
+// The process number in a work directory's name "lumo-PID-XXXXXX", or 0
+// when the name is not of that form.
+long work_dir_owner(const char* name) {
+    if (std::strncmp(name, "lumo-", 5) != 0) return 0;
+    const char* p = name + 5;
+    const char* digits = p;
+    long pid = 0;
+    while (*p >= '0' && *p <= '9' && pid < 100000000) pid = pid * 10 + (*p++ - '0');
+    if (p == digits || *p != '-' || std::strlen(p + 1) != 6) return 0;
+    return pid;
+}
+
+// Work directories of this user's editors that were killed: their process
+// is gone, so nothing can use them any more.  Removed without a word.
+void remove_dead_work_dirs(const char* tmp) {
+    DIR* d = ::opendir(tmp);
+    if (!d) return;
+    const uid_t me = ::geteuid();
+    while (struct dirent* e = ::readdir(d)) {
+        long pid = work_dir_owner(e->d_name);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        // A process that exists (even another user's) may still own it.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        char path[sizeof work_dir + 256];
+        int n = std::snprintf(path, sizeof path, "%s/%s", tmp, e->d_name);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) continue;
+        struct stat st;
+        if (::lstat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
+        remove_tree(path);
+    }
+    ::closedir(d);
+}
+
 }  // namespace
 
 Platform& posix_platform() {
@@ -290,12 +323,22 @@ void platform_start() {
     sa.sa_handler = on_terminating_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
-    for (int s : {SIGHUP, SIGTERM, SIGINT}) sigaction(s, &sa, nullptr);
+    for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(s, &sa, nullptr);
     sa.sa_handler = on_grace_over;
     sigaction(SIGALRM, &sa, nullptr);
+    // A write past the file-size limit fails (EFBIG) like one to a full disk,
+    // and the save reports it, instead of the signal killing the editor.
+    sa.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &sa, nullptr);
+    platform_remove_dead_work_dirs();
 }
 
 void platform_restore_terminal() { restore_line_settings(); }
+
+void platform_remove_dead_work_dirs() {
+    const char* tmp = std::getenv("TMPDIR");
+    remove_dead_work_dirs(tmp && *tmp ? tmp : "/tmp");
+}
 
 void platform_end_begins() { end_under_way = 1; }
 
@@ -305,7 +348,7 @@ const char* platform_work_dir() {
     if (work_dir_made) return work_dir;
     const char* tmp = std::getenv("TMPDIR");
     if (!tmp || !*tmp) tmp = "/tmp";
-    int n = std::snprintf(work_dir, sizeof work_dir, "%s/lumo-XXXXXX", tmp);
+    int n = std::snprintf(work_dir, sizeof work_dir, "%s/lumo-%ld-XXXXXX", tmp, static_cast<long>(::getpid()));
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof work_dir) return nullptr;
     if (!::mkdtemp(work_dir)) return nullptr;
     // mkdtemp makes it 0700 already; say so in case the umask is odd.

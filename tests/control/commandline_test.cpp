@@ -129,26 +129,19 @@ TEST_F(CommandLineDeathTest, RefusedCommandLinesAreFatal) {
 }
 
 TEST_F(CommandLineTest, LocateEditorFileWithAndWithoutLumo) {
-    char out[80];
-    EXPECT_STREQ(locate_editor_file("Lumokeys.Txt", out, sizeof out), "Lumokeys.Txt");
+    EXPECT_EQ(locate_editor_file("Lumokeys.Txt"), "Lumokeys.Txt");
     fake.env["LUMO"] = "/opt/lumo/";
-    EXPECT_STREQ(locate_editor_file("Lumokeys.Txt", out, sizeof out), "/opt/lumo/Lumokeys.Txt");
+    EXPECT_EQ(locate_editor_file("Lumokeys.Txt"), "/opt/lumo/Lumokeys.Txt");
     // No separator is added: the value is a plain prefix.
     fake.env["LUMO"] = "/opt/lumo";
-    EXPECT_STREQ(locate_editor_file("ruler0.txt", out, sizeof out), "/opt/lumoruler0.txt");
+    EXPECT_EQ(locate_editor_file("ruler0.txt"), "/opt/lumoruler0.txt");
     // Read afresh on every call.
     fake.env.erase("LUMO");
-    EXPECT_STREQ(locate_editor_file("ruler0.txt", out, sizeof out), "ruler0.txt");
-}
-
-TEST_F(CommandLineTest, LocateEditorFileNeverOverrunsItsBuffer) {
-    char out[32];
-    std::memset(out, 'Z', sizeof out);
-    fake.env["LUMO"] = std::string(60, 'd') + "/";
-    char* r = locate_editor_file("Lumokeys.Txt", out, 20);
-    EXPECT_EQ(r, out);
-    EXPECT_EQ(std::string(out), std::string(19, 'd'));
-    EXPECT_EQ(out[20], 'Z');
+    EXPECT_EQ(locate_editor_file("ruler0.txt"), "ruler0.txt");
+    // A value as long as a path can be is never cut.
+    std::string deep(4000, 'd');
+    fake.env["LUMO"] = deep + "/";
+    EXPECT_EQ(locate_editor_file("LUMOHELP.TXT"), deep + "/LUMOHELP.TXT");
 }
 
 }  // namespace

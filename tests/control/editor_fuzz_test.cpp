@@ -513,8 +513,7 @@ std::string EditorFuzz::start_editor(const std::string& text, bool utf8) {
     set_text(text);
     read_ruler_file(0);
     draw_ruler();
-    char keyfile[300];
-    read_key_file(locate_editor_file("Lumokeys.Txt", keyfile, sizeof keyfile));
+    read_key_file(locate_editor_file("Lumokeys.Txt").c_str());
     redraw_lines(window_top, window_bottom);
     show_message(NOTICE_LINE);
     return error_flag ? "an error at start-up" : "";

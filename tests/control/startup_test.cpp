@@ -59,6 +59,29 @@ TEST_F(StartupTest, CommandFileStopsAtTheFirstError) {
     EXPECT_TRUE(fake.input.empty());
 }
 
+// LUMO naming a deep directory: every file of the editor's own is found
+// there, however long the name.
+TEST_F(StartupTest, LongLumoFindsRulerKeysAndCommandFile) {
+    std::string deep = dir;
+    for (int i = 0; i < 12; ++i) {
+        deep += "/" + std::string(50, static_cast<char>('a' + i));
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    deep += "/";
+    ASSERT_GT(deep.size(), 600u);
+    fake.env["LUMO"] = deep;
+    write_file(deep + "Lumokeys.Txt", KEYS);
+    write_file(deep + "ruler0.txt", "L3 W60 R1 I1 T1 T9 ");
+    write_file(deep + "Lumocom.Txt", ":I/ran/\n");
+    fake.input = "\x11y";
+    start();
+    EXPECT_EQ(fake.output.find("Could not open ruler file"), std::string::npos);
+    EXPECT_EQ(left_margin, 3);
+    EXPECT_EQ(wrap_column, 60);
+    EXPECT_EQ(text(), "ran");
+    EXPECT_EQ(running, 0);
+}
+
 TEST_F(StartupTest, CommandFileReadAsTextInPiecesOf79) {
     struct Case {
         const char* what;

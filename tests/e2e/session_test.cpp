@@ -188,6 +188,7 @@ TEST_F(SessionTest, SignalsAndHangUpEndLikeAFatalError) {
         {"SIGTERM", SIGTERM, 128 + SIGTERM},
         {"SIGINT", SIGINT, 128 + SIGINT},
         {"SIGHUP", SIGHUP, 128 + SIGHUP},
+        {"SIGQUIT", SIGQUIT, 128 + SIGQUIT},
         {"hang-up", 0, -2},
     };
     for (const auto& c : cases) {

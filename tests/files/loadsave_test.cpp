@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +28,20 @@
 #include "support/screen.h"
 
 namespace {
+
+// Whether a file is there, with its size and its inode.
+struct FileId {
+    bool exists = false;
+    off_t size = 0;
+    ino_t ino = 0;
+    nlink_t links = 0;
+};
+FileId id_of(const char* name) {
+    struct stat st;
+    FileId f;
+    if (::stat(name, &st) != 0) return f;
+    return FileId{true, st.st_size, st.st_ino, st.st_nlink};
+}
 
 class LoadSaveTest : public EditorTest {
 protected:
@@ -275,16 +290,25 @@ TEST_F(LoadSaveTest, SaveIntoUnwritableDirectoryLeavesOldFile) {
         ::close(dfd);
         GTEST_SKIP() << "cannot make a directory immutable here";
     }
-    set_text("new\n");
-    running = 0;
-    save_file("locked/REPORT.TXT");
+    // A second name elsewhere sends the save in place, which needs a copy
+    // of the old text beside the file: refused the same way.
+    for (bool second_name : {false, true}) {
+        SCOPED_TRACE(second_name ? "with a second name" : "one name");
+        if (second_name) {
+            ASSERT_EQ(::link("locked/REPORT.TXT", "second"), 0);
+        }
+        set_text("new\n");
+        running = 0;
+        error_flag = 0;
+        save_file("locked/REPORT.TXT");
+        EXPECT_EQ(error_flag, 1);
+        EXPECT_EQ(running, 1);
+        EXPECT_EQ(message_line(), "Could not create output file");
+        EXPECT_EQ(read_file("locked/REPORT.TXT"), "old\r\n");
+        EXPECT_FALSE(file_exists("locked/REPORT.BAK"));
+    }
     ::ioctl(dfd, FS_IOC_SETFLAGS, &flags);
     ::close(dfd);
-    EXPECT_EQ(error_flag, 1);
-    EXPECT_EQ(running, 1);
-    EXPECT_EQ(message_line(), "Could not create output file");
-    EXPECT_EQ(read_file("locked/REPORT.TXT"), "old\r\n");
-    EXPECT_FALSE(file_exists("locked/REPORT.BAK"));
 }
 
 // Writes that stop part way (the file size limit makes them fail for real).
@@ -327,6 +351,32 @@ TEST_F(CutOffSave, FailedWriteLeavesOldFileAndBackup) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"REPORT.BAK", "REPORT.TXT"}));
 }
 
+// A save in place that cannot be finished puts the old text back, and the
+// older ".BAK" with it.
+TEST_F(CutOffSave, FailedSaveInPlacePutsTheOldTextBack) {
+    for (int16_t backup : {1, 0}) {
+        SCOPED_TRACE(backup ? "with backup" : "without backup");
+        backup_copies = backup;
+        write_file("team.txt", "old\r\n");
+        write_file("team.BAK", "older\r\n");
+        ASSERT_EQ(::link("team.txt", "other-name"), 0);
+        set_text(std::string(900, 'x'));
+        rewind_buffer(*current_buffer);
+        error_flag = 0;
+        limit_file_size(100);
+        save_file("team.txt");
+        ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+        EXPECT_EQ(error_flag, 1);
+        EXPECT_EQ(message_line(), "Error writing file");
+        EXPECT_EQ(read_file("team.txt"), "old\r\n");
+        EXPECT_EQ(read_file("other-name"), "old\r\n");
+        EXPECT_EQ(id_of("team.txt").links, nlink_t(2));
+        EXPECT_EQ(read_file("team.BAK"), "older\r\n");
+        EXPECT_EQ(listing(), (std::vector<std::string>{"other-name", "team.BAK", "team.txt"}));
+        ::unlink("other-name");
+    }
+}
+
 // The editor dies in the middle of writing (no backups kept): the file on
 // disk is still the whole previous version.
 TEST_F(LoadSaveTest, DyingDuringSaveLosesNothing) {
@@ -351,6 +401,183 @@ TEST_F(LoadSaveTest, DyingDuringSaveLosesNothing) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the write was expected to kill the process";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(read_file("REPORT.TXT"), "previous version\r\n");
+}
+
+// A file too large for a buffer's positions is refused whole, and nothing
+// can ever be saved over it from the buffer it was refused to.
+TEST_F(LoadSaveTest, FileTooLargeForPositionsIsRefused) {
+    const off_t big = off_t(3) << 30;   // sparse: costs no disk
+    int fd = ::open("big.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, big), 0);
+    ::close(fd);
+    write_file("big.JOU", "keys");   // a journal of that file, not ours to touch
+
+    // Loaded as the command line does, and by FE over a buffer of text.
+    for (bool by_fe : {false, true}) {
+        SCOPED_TRACE(by_fe ? "FE" : "start-up");
+        fake.output.clear();
+        error_flag = 0;
+        set_text(by_fe ? "mine\n" : "");
+        file_bindings[0] = FileBinding{};
+        if (by_fe) {
+            run(":FE/big.txt/");
+        } else {
+            edit("big.txt");
+        }
+        EXPECT_EQ(error_flag, 1);
+        EXPECT_EQ(message_line(), "File too large");
+        EXPECT_EQ(text(), "");
+        EXPECT_EQ(file_bindings[0].input_name, nullptr);
+        EXPECT_EQ(file_bindings[0].output_name, nullptr);
+        EXPECT_EQ(journals[0].journal_fd, -1);
+        EXPECT_EQ(journals[0].replay_count, 0);
+
+        // Neither FS nor X has a name to write to.
+        set_text("x\n");
+        error_flag = 0;
+        run(":FS//");
+        EXPECT_EQ(message_line(), "No output file");
+        EXPECT_EQ(id_of("big.txt").size, big);
+    }
+    EXPECT_EQ(read_file("big.JOU"), "keys");
+
+    // FG: the text where it was, the cursor too.
+    set_text("abc\n");
+    cursor = 2;
+    error_flag = 0;
+    run(":FG/big.txt/");
+    EXPECT_EQ(error_flag, 1);
+    EXPECT_EQ(message_line(), "File too large");
+    EXPECT_EQ(text(), "abc\n");
+    EXPECT_EQ(cursor, 2);
+    EXPECT_EQ(pad().length, 0);
+    EXPECT_EQ(id_of("big.txt").size, big);
+}
+
+// A file the user may not write is not replaced, though the directory
+// would let a new file take its name.  Root may write any file, so as root
+// the save is made by a process of another user.
+TEST_F(LoadSaveTest, ReadOnlyFileIsNotReplaced) {
+    write_file("ro.txt", "old\r\n");
+    write_file("ro.BAK", "older\r\n");
+    ASSERT_EQ(::chmod("ro.txt", 0444), 0);
+    set_text("new\n");
+    running = 0;
+    int status = -1;
+    if (::geteuid() != 0) {
+        save_file("ro.txt");
+        status = error_flag;
+    } else {
+        ASSERT_EQ(::chmod(".", 0777), 0);
+        ASSERT_EQ(::chown("ro.txt", 4321, 4321), 0);
+        ASSERT_EQ(::chown("ro.BAK", 4321, 4321), 0);
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(4321, 4321, 4321) != 0 ||
+                ::setresuid(4321, 4321, 4321) != 0)
+                ::_exit(3);
+            save_file("ro.txt");
+            ::_exit(error_flag == 1 && running == 1 && message_line() == "Could not create output file" ? 1 : 2);
+        }
+        int st = 0;
+        ASSERT_EQ(::waitpid(child, &st, 0), child);
+        ASSERT_TRUE(WIFEXITED(st));
+        status = WEXITSTATUS(st);
+    }
+    EXPECT_EQ(status, 1);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(message_line(), "Could not create output file");
+    }
+    EXPECT_EQ(read_file("ro.txt"), "old\r\n");
+    EXPECT_EQ(read_file("ro.BAK"), "older\r\n");
+    EXPECT_EQ(mode_of("ro.txt"), mode_t(0444));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"ro.BAK", "ro.txt"}));
+}
+
+// A file that cannot be changed at all (chattr +i): the save fails and both
+// the file and its older ".BAK" stay as they were.
+TEST_F(LoadSaveTest, FailedSaveKeepsFileAndItsOlderBackup) {
+    write_file("REPORT.TXT", "old\r\n");
+    write_file("REPORT.BAK", "older\r\n");
+    int fd = ::open("REPORT.TXT", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    int locked = flags | FS_IMMUTABLE_FL;
+    immutable = immutable && ::ioctl(fd, FS_IOC_SETFLAGS, &locked) == 0;
+    if (!immutable) {
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a file immutable here";
+    }
+    set_text("new\n");
+    running = 0;
+    save_file("REPORT.TXT");
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(error_flag, 1);
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(read_file("REPORT.TXT"), "old\r\n");
+    EXPECT_EQ(read_file("REPORT.BAK"), "older\r\n");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"REPORT.BAK", "REPORT.TXT"}));
+}
+
+// A file with a second name is written in place: both names show the new
+// text, and the old one is in the ".BAK" copy (or nowhere, with -b).
+TEST_F(LoadSaveTest, HardLinkedFileIsSavedInPlace) {
+    for (int16_t backup : {1, 0}) {
+        SCOPED_TRACE(backup ? "with backup" : "without backup");
+        for (const std::string& n : listing()) ::unlink(n.c_str());
+        backup_copies = backup;
+        write_file("team.txt", "old text, longer than the new\r\n");
+        write_file("team.BAK", "older\r\n");
+        ASSERT_EQ(::link("team.txt", "other-name"), 0);
+        ASSERT_EQ(::chmod("team.txt", 0640), 0);
+        FileId before = id_of("team.txt");
+        set_text("new\n");
+        save_file("team.txt");
+        EXPECT_EQ(error_flag, 0);
+        EXPECT_EQ(read_file("team.txt"), "new\r\n");
+        EXPECT_EQ(read_file("other-name"), "new\r\n");
+        FileId after = id_of("team.txt");
+        EXPECT_EQ(after.ino, before.ino);
+        EXPECT_EQ(after.links, nlink_t(2));
+        EXPECT_EQ(mode_of("team.txt"), mode_t(0640));
+        EXPECT_EQ(read_file("team.BAK"), backup ? "old text, longer than the new\r\n" : "older\r\n");
+        EXPECT_EQ(listing(), (std::vector<std::string>{"other-name", "team.BAK", "team.txt"}));
+    }
+}
+
+TEST_F(LoadSaveTest, DeadEditorsSaveFilesAreRemovedAndNothingElse) {
+    // A process number that is free: a child that has ended.
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = ".lumo-save-" + std::to_string(gone) + "-";
+    const std::string alive = ".lumo-save-" + std::to_string(::getppid()) + "-";
+    for (const std::string& n : {dead + "Ab12Cd", dead + "X", alive + "Ef34Gh", std::string(".lumo-save-Ab12Cd"),
+                                 std::string("notes.txt")})
+        write_file(n, "x");
+    std::vector<std::string> kept = {dead + "X", alive + "Ef34Gh", ".lumo-save-Ab12Cd", "notes.txt"};
+    if (::geteuid() == 0) {
+        // Another user's, though its editor is gone: not ours to remove.
+        write_file(dead + "Zz99Zz", "x");
+        ASSERT_EQ(::chown((dead + "Zz99Zz").c_str(), 4321, 4321), 0);
+        kept.push_back(dead + "Zz99Zz");
+    }
+    std::sort(kept.begin(), kept.end());
+    // Loading a file in the directory clears them, silently.
+    write_file("f.txt", "text\r\n");
+    fake.output.clear();
+    edit("f.txt");
+    EXPECT_EQ(message_line(), "");
+    std::vector<std::string> now = listing();
+    now.erase(std::remove(now.begin(), now.end(), "f.txt"), now.end());
+    now.erase(std::remove(now.begin(), now.end(), "f.JOU"), now.end());
+    EXPECT_EQ(now, kept);
 }
 
 TEST_F(LoadSaveTest, GetFileAtEndAndInMiddleGiveTheSameText) {

@@ -149,6 +149,43 @@ TEST_F(PosixPlatformTest, WorkDirectoryIsPrivateAndRemovedWithItsFiles) {
     EXPECT_EQ(stat(again, &st), 0);
 }
 
+// Work directories of killed editors are removed; those of editors still
+// running, of other users and anything else are left alone.
+TEST_F(PosixPlatformTest, DeadEditorsWorkDirectoriesAreRemoved) {
+    EnvVar t("TMPDIR", dir.c_str());
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string dead = "lumo-" + std::to_string(gone) + "-";
+    const std::string alive = "lumo-" + std::to_string(getppid()) + "-";
+    auto make = [&](const std::string& name) {
+        std::string d = dir + "/" + name;
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+        std::ofstream(d + "/MAIN1.$$1") << "page";
+    };
+    for (const std::string& n : {dead + "Ab12Cd", dead + "Ef34Gh", alive + "Ij56Kl", std::string("lumo-Mn78Op"),
+                                 dead + "short"})
+        make(n);
+    std::ofstream(dir + "/" + dead + "QrStUv") << "a file, not a directory";
+    std::vector<std::string> kept = {alive + "Ij56Kl", "lumo-Mn78Op", dead + "short", dead + "QrStUv"};
+    if (geteuid() == 0) {
+        make(dead + "Wx90Yz");
+        ASSERT_EQ(chown((dir + "/" + dead + "Wx90Yz").c_str(), 4321, 4321), 0);
+        kept.push_back(dead + "Wx90Yz");
+    }
+    platform_remove_dead_work_dirs();
+    struct stat st;
+    EXPECT_NE(stat((dir + "/" + dead + "Ab12Cd").c_str(), &st), 0);
+    EXPECT_NE(stat((dir + "/" + dead + "Ef34Gh").c_str(), &st), 0);
+    for (const std::string& n : kept) EXPECT_EQ(stat((dir + "/" + n).c_str(), &st), 0) << n;
+
+    // This run's own carries its process number.
+    const char* w = platform_work_dir();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(std::string(w).rfind(dir + "/lumo-" + std::to_string(getpid()) + "-", 0), 0u) << w;
+}
+
 TEST_F(PosixPlatformTest, WorkDirectoryDefaultsToTmpAndFailsCleanly) {
     {
         EnvVar t("TMPDIR", nullptr);

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,12 @@ bool PtyDriver::start() {
             ::unsetenv("LUMO");
         if (!opt_.tmp_dir.empty()) ::setenv("TMPDIR", opt_.tmp_dir.c_str(), 1);
         for (auto& [k, v] : opt_.env) ::setenv(k.c_str(), v.c_str(), 1);
+        if (opt_.file_size_limit >= 0) {
+            struct rlimit l;
+            ::getrlimit(RLIMIT_FSIZE, &l);
+            l.rlim_cur = static_cast<rlim_t>(opt_.file_size_limit);
+            ::setrlimit(RLIMIT_FSIZE, &l);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

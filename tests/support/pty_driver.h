@@ -20,6 +20,7 @@ struct PtyOptions {
     bool utf8 = true;                // a UTF-8 locale, and the screen reads UTF-8
     bool stdin_null = false;         // standard input from /dev/null instead of the terminal
     std::vector<std::pair<std::string, std::string>> env;   // further variables
+    long long file_size_limit = -1;  // its file-size limit in bytes (ulimit -f); -1 keeps ours
     std::string binary = LUMO_BINARY;
 };
 
