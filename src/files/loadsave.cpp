@@ -591,7 +591,8 @@ bool has_name(const char* name) { return name && *name; }
 // An error already reported (bell and flag), drawn again after a status
 // redraw has cleared the message line.
 void show_error_again(const char* text) {
-    int16_t row, column, attr;
+    int16_t row, attr;
+    Column column;
     save_write_state(&row, &column, &attr, 24, 1, ATTR_BOLD);
     put_screen_string(text);
     erase_row_end();
