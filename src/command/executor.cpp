@@ -4,6 +4,7 @@
 #include "control/buffers.h"
 #include "display/status.h"
 #include "display/window.h"
+#include "files/journal.h"
 #include "motion/entity.h"
 #include "store/text.h"
 
@@ -128,6 +129,12 @@ void execute_commands(TextPos start, int16_t resume) {
     seek(com(), start);
     for (;;) {
         if (com_exhausted()) return;
+        // Ctrl-C stops the whole string, however deep in groups.
+        if (command_interrupted()) {
+            error_flag = 1;
+            failure_flag = FAILING;
+            return;
+        }
         page_read_counter = 0;
         command_direction = current_direction;
         command_count = 1;

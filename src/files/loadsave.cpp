@@ -337,7 +337,10 @@ bool save_text(TextBuffer& b, const char* name, bool backup) {
                 moved_to_bak = ::rename(target.c_str(), bak.c_str()) == 0;
         }
     }
+    uint64_t hash, size;
+    if (&b == current_buffer) hash_file(temp.c_str(), hash, size), journal_save_prepare(target.c_str(), hash, size);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
+        if (&b == current_buffer) journal_save_abort();
         ::unlink(temp.c_str());
         if (moved_to_bak) ::rename(bak.c_str(), target.c_str());
         save_failed("Error writing file");
