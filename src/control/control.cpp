@@ -195,7 +195,8 @@ void run_editor() {
     // After a start-up command has ended the editor the terminal is already
     // the user's again: nothing more may be drawn on it.
     if (!running) return;
-    show_message(NOTICE_LINE);
+    // A file left without a journal says so in place of the notice.
+    show_message(journal_message ? journal_message : NOTICE_LINE);
 
     while (running) {
         main_iteration();
