@@ -5,6 +5,7 @@
 #include "control/buffers.h"
 #include "display/status.h"
 #include "display/window.h"
+#include "files/journal.h"
 #include "motion/entity.h"
 #include "store/text.h"
 
@@ -165,6 +166,12 @@ void execute_commands(TextPos start, int16_t resume) {
     }
     for (;;) {
         if (com_exhausted()) return;
+        // Ctrl-C stops the whole string, however deep in groups.
+        if (command_interrupted()) {
+            error_flag = 1;
+            failure_flag = FAILING;
+            return;
+        }
         page_read_counter = 0;
         command_direction = current_direction;
         command_count = 1;

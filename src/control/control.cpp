@@ -190,8 +190,9 @@ void run_editor() {
     // the user's again: nothing more may be drawn on it.
     if (!running) return;
     // A file refused at loading leaves the buffer without it: the user must
-    // see why, rather than the notice.
-    if (!show_refused_load_again()) show_message(NOTICE_LINE);
+    // see why, rather than the notice; a file left without a journal says
+    // so in its place too.
+    if (!show_refused_load_again()) show_message(journal_message ? journal_message : NOTICE_LINE);
 
     while (running) {
         main_iteration();

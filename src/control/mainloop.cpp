@@ -7,6 +7,7 @@
 #include "display/status.h"
 #include "display/terminal.h"
 #include "edit/typing.h"
+#include "files/journal.h"
 #include "keys/keytable.h"
 #include "store/pad.h"
 #include "store/text.h"
@@ -54,6 +55,7 @@ void main_iteration() {
         if (write_attr != wanted) set_write_attr(wanted);
     }
 
+    journal_key_boundary();
     KeyCode key = get_key();
     command_count = 1;
     command_direction = current_direction;

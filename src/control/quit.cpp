@@ -36,6 +36,14 @@ void end_unless_refused() {
     }
 }
 
+// While replaying, the question is asked and its answer read from the
+// journal as it was read live, but the editor does not end in the middle
+// of a recovery.
+void end_unless_refused_or_replaying() {
+    end_unless_refused();
+    if (replaying()) running = 1;
+}
+
 }  // namespace
 
 int ask_yes_no(const char* prompt) {
@@ -66,11 +74,7 @@ void cmd_X() {
     save_file(name);
     if (error_flag) return;
     clear_modified();
-    if (replaying()) return;
-    end_unless_refused();
+    end_unless_refused_or_replaying();
 }
 
-void cmd_Q() {
-    if (replaying()) return;
-    end_unless_refused();
-}
+void cmd_Q() { end_unless_refused_or_replaying(); }

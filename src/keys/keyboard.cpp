@@ -11,7 +11,17 @@
 int16_t prefix_flag{};
 int16_t function_key_flag{};
 
-int console_read_byte() {
+namespace {
+
+// Bytes typed ahead that the look for Ctrl-C took from the console while a
+// command string ran: they are read, in order, before the console's.
+constexpr int AHEAD_SIZE = 4096;
+constexpr unsigned char CTRL_C = 3;
+unsigned char ahead[AHEAD_SIZE];
+int ahead_first = 0;
+int ahead_count = 0;
+
+int platform_byte() {
     int b = platform().console_read_byte();
     // End of input or a hang-up: nobody is left to type, so end the way a
     // fatal error does and keep the journals for the next start.
@@ -19,9 +29,52 @@ int console_read_byte() {
     return b;
 }
 
-int console_byte_waiting() { return platform().console_byte_waiting() ? 1 : 0; }
+}  // namespace
+
+int console_read_byte() {
+    if (ahead_count > 0) {
+        int b = ahead[ahead_first];
+        ahead_first = (ahead_first + 1) % AHEAD_SIZE;
+        --ahead_count;
+        return b;
+    }
+    return platform_byte();
+}
+
+int console_byte_waiting() { return ahead_count > 0 || platform().console_byte_waiting() ? 1 : 0; }
+
+bool keyboard_interrupt_typed() {
+    while (ahead_count < AHEAD_SIZE && platform().console_byte_waiting()) {
+        ahead[(ahead_first + ahead_count) % AHEAD_SIZE] = static_cast<unsigned char>(platform_byte());
+        ++ahead_count;
+    }
+    for (int i = 0; i < ahead_count; ++i) {
+        if (ahead[(ahead_first + i) % AHEAD_SIZE] != CTRL_C) continue;
+        // The Ctrl-C is taken out; what was typed before and after it stays.
+        for (int k = i; k + 1 < ahead_count; ++k)
+            ahead[(ahead_first + k) % AHEAD_SIZE] = ahead[(ahead_first + k + 1) % AHEAD_SIZE];
+        --ahead_count;
+        return true;
+    }
+    return false;
+}
 
 namespace {
+
+// Set when the journal being replayed ended inside an escape sequence.
+bool sequence_cut = false;
+
+// The next byte of a sequence; a NUL (no key) once the journal has ended
+// inside it, so that the bytes typed next start a key of their own.
+int sequence_byte() {
+    if (sequence_cut) return 0;
+    int b = read_sequence_byte();
+    if (b < 0) {
+        sequence_cut = true;
+        return 0;
+    }
+    return b;
+}
 
 constexpr int ESC = 27;
 
@@ -38,17 +91,17 @@ int cursor_key(int b) {
 }
 
 // The byte after a digit must be "~"; the key is fk when it is.
-int tilde_then(int fk) { return read_key_byte() == '~' ? fk : -1; }
+int tilde_then(int fk) { return sequence_byte() == '~' ? fk : -1; }
 
 // The rest of ESC [ ..., byte by byte as needed; -1 as soon as a byte does
 // not fit, so that byte is dropped with the rest.
 int decode_csi() {
-    int b = read_key_byte();
+    int b = sequence_byte();
     int fk = cursor_key(b);
     if (fk >= 0) return fk;
     switch (b) {
         case '1':
-            switch (read_key_byte()) {
+            switch (sequence_byte()) {
                 case '~': return 21;
                 case '0': return tilde_then(0);
                 case '4': return tilde_then(4);
@@ -58,7 +111,7 @@ int decode_csi() {
                 default: return -1;
             }
         case '2':
-            switch (read_key_byte()) {
+            switch (sequence_byte()) {
                 case '~': return 22;
                 case '0': return tilde_then(9);
                 case '1': return tilde_then(10);
@@ -71,7 +124,7 @@ int decode_csi() {
                 default: return -1;
             }
         case '3':
-            switch (read_key_byte()) {
+            switch (sequence_byte()) {
                 case '~': return 23;
                 case '1': return tilde_then(17);
                 case '2': return tilde_then(18);
@@ -87,7 +140,7 @@ int decode_csi() {
 }
 
 int decode_ss3() {
-    int b = read_key_byte();
+    int b = sequence_byte();
     int fk = cursor_key(b);
     if (fk >= 0) return fk;
     if (b >= 'P' && b <= 'S') return 44 + (b - 'P');
@@ -118,7 +171,8 @@ int16_t read_key() {
         error_flag = 0;
         int b = read_key_byte();
         if (b != ESC) return static_cast<int16_t>(b);
-        b = read_key_byte();
+        sequence_cut = false;
+        b = sequence_byte();
         if (b == ESC) return ESC;
         int fk = -1;
         if (b == '[')
@@ -126,6 +180,9 @@ int16_t read_key() {
         else if (b == 'O')
             fk = decode_ss3();
         if (fk >= 0) return static_cast<int16_t>(FUNCTION_KEY_BASE + fk);
+        // A sequence the journal's end cut short is no key, and no error:
+        // the user never typed it whole.
+        if (sequence_cut) continue;
         show_error("Undefined escape sequence");
     }
 }
@@ -193,4 +250,6 @@ KeyCode get_key() {
 void reset_keyboard_state() {
     prefix_flag = 0;
     function_key_flag = 0;
+    ahead_first = ahead_count = 0;
+    sequence_cut = false;
 }

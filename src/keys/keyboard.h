@@ -18,6 +18,10 @@ extern int16_t function_key_flag;
 
 int console_read_byte();
 int console_byte_waiting();
+// Takes every byte waiting at the console into the type-ahead queue (read
+// before the console's own) and the first Ctrl-C out of it: true when there
+// was one.  The look for Ctrl-C while a command string runs.
+bool keyboard_interrupt_typed();
 
 int16_t read_key();
 KeyCode get_key();

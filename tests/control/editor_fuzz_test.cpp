@@ -30,6 +30,7 @@
 #include "display/window.h"
 #include "edit/learn.h"
 #include "edit/typing.h"
+#include "keys/keyboard.h"
 #include "keys/keytable.h"
 #include "store/pad.h"
 #include "support/editor_fixture.h"
@@ -527,7 +528,7 @@ std::string EditorFuzz::press(const Key& key, int index, Screen& screen) {
         main_iteration();
         if (!running) return "editor ended\n";
         if (++iterations > MAX_ITERATIONS) return "replay never ends\nexecuting after many keys";
-        const bool at_rest = !executing && fake.input.empty();
+        const bool at_rest = !executing && !console_byte_waiting();
         if (at_rest) {
             // What the key reader does before it waits for the next key.
             update_status();
@@ -541,7 +542,7 @@ std::string EditorFuzz::press(const Key& key, int index, Screen& screen) {
         screen.feed(out);
         std::string why = check(screen, at_rest);
         if (!why.empty()) return why;
-    } while (!fake.input.empty() || executing);
+    } while (console_byte_waiting() || executing);
     return "";
 }
 

@@ -12,6 +12,7 @@
 #include "files/journal.h"
 #include "files/loadsave.h"
 #include "support/editor_fixture.h"
+#include "support/journal_files.h"
 #include "support/screen.h"
 
 namespace {
@@ -158,18 +159,30 @@ TEST_F(QuitTest, QuestionPutsCursorBackAfterwards) {
     EXPECT_EQ(write_attr, 0);
 }
 
-TEST_F(QuitTest, NeitherEndsWhileJournalReplays) {
+// While replaying, Q and X ask as they asked live and take the answer from
+// the journal, so that it never reaches the text; the editor does not end
+// in the middle of the recovery whatever the answer.
+TEST_F(QuitTest, WhileReplayingTheQuestionTakesItsAnswerFromTheJournal) {
+    write_file("a.txt", "old\r\n");
+    write_file("a.JOU", journal_for("a.txt", "yn"));
+    journaling = 1;
+    set_journal_name("a.txt");
+    open_journal();
+    ASSERT_EQ(journals[0].replay_count, 1);
     edit("a.txt", "new\n");
-    journals[0].replay_count = 5;
+    run(":Q.");
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(running, 1) << "the answer y of the journal does not end a recovery";
     run(":Q.");
     EXPECT_EQ(running, 1);
-    run(":X.");
-    EXPECT_EQ(running, 1);
-    EXPECT_FALSE(asked());
-    // X still saves: the replayed keys asked for it.
-    EXPECT_EQ(read_file("a.txt"), "new\r\n");
-    EXPECT_EQ(modified[0], 0);
-    journals[0].replay_count = 0;
+    EXPECT_EQ(text(), "new\n") << "no answer was typed into the text";
+    fake.input = "k";
+    EXPECT_EQ(read_key_byte(), 'k') << "both answers came from the journal";
+    // Once the replay is over, Q ends again.
+    fake.input = "y";
+    run(":Q.");
+    EXPECT_EQ(running, 0);
+    close_all_journals(true);
 }
 
 }  // namespace

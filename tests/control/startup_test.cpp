@@ -16,6 +16,7 @@
 #include "files/loadsave.h"
 #include "platform/platform.h"
 #include "support/editor_fixture.h"
+#include "support/journal_files.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ protected:
         std::set<std::string> left;
         list_tree(dir, "", left);
         EXPECT_EQ(left, (std::set<std::string>{"a.JOU", "a.txt"}));
-        EXPECT_EQ(read_file("a.JOU"), "abc");
+        EXPECT_EQ(journal_typed(read_file("a.JOU")), "abc");
     }
 };
 

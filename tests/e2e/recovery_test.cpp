@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "support/session_files.h"
+#include "support/journal_files.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(Recovery, KilledEditorIsReplayedOnTheNextStart) {
         EXPECT_EQ(ed.wait_exit(), 128 + SIGKILL);
     }
     // Not one key lost, although nothing had a chance to flush.
-    EXPECT_EQ(read_file_bytes(work + "/doc.JOU"), keys);
+    EXPECT_EQ(journal_typed(read_file_bytes(work + "/doc.JOU")), keys);
     EXPECT_EQ(read_file_bytes(work + "/doc.txt"), "hello\r\nworld\r\n");
 
     PtyDriver ed(options("doc.txt"));
@@ -70,7 +71,7 @@ TEST_F(Recovery, KilledEditorIsReplayedOnTheNextStart) {
     ed.type("?");
     ASSERT_TRUE(ed.wait_for_text("!?woXzzzrld")) << ed.screen().dump();
     EXPECT_EQ(ed.screen().row(24), "") << "the next key clears the message";
-    EXPECT_EQ(read_file_bytes(work + "/doc.JOU"), keys + "?");
+    EXPECT_EQ(journal_typed(read_file_bytes(work + "/doc.JOU")), keys + "?");
 
     ed.type("\x18");
     EXPECT_EQ(ed.wait_exit(), 0);
@@ -89,7 +90,7 @@ TEST_F(Recovery, HangUpKeepsTheJournalAndWithoutJournalingItIsLeftAlone) {
         ed.hang_up();
         EXPECT_NE(ed.wait_exit(), 0);
     }
-    EXPECT_EQ(read_file_bytes(work + "/doc.JOU"), "new ");
+    EXPECT_EQ(journal_typed(read_file_bytes(work + "/doc.JOU")), "new ");
 
     // With -j the leftover journal is neither replayed nor touched.
     {
@@ -103,7 +104,7 @@ TEST_F(Recovery, HangUpKeepsTheJournalAndWithoutJournalingItIsLeftAlone) {
         ed.type("x\x11y");
         EXPECT_EQ(ed.wait_exit(), 0);
     }
-    EXPECT_EQ(read_file_bytes(work + "/doc.JOU"), "new ");
+    EXPECT_EQ(journal_typed(read_file_bytes(work + "/doc.JOU")), "new ");
     EXPECT_EQ(read_file_bytes(work + "/doc.txt"), "text\r\n");
 
     // The next journaled start still recovers it.
@@ -132,8 +133,8 @@ TEST_F(Recovery, ReplayedKeysLandInTheBufferTheyWereTypedIn) {
     }
     // Each journal holds the keys typed while its buffer was current; the
     // FE was typed in MAIN2 before it had a file, so no journal has it.
-    EXPECT_EQ(read_file_bytes(work + "/a.JOU"), "one \x02three ");
-    EXPECT_EQ(read_file_bytes(work + "/b.JOU"), "two \x01");
+    EXPECT_EQ(journal_typed(read_file_bytes(work + "/a.JOU")), "one \x02three ");
+    EXPECT_EQ(journal_typed(read_file_bytes(work + "/b.JOU")), "two \x01");
 
     PtyDriver ed(options("a.txt"));
     ASSERT_TRUE(ed.start());

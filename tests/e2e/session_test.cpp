@@ -10,6 +10,7 @@
 #include <termios.h>
 #include "control/control.h"
 #include "support/session_files.h"
+#include "support/journal_files.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEST_F(SessionTest, SignalsAndHangUpEndLikeAFatalError) {
         } else {
             EXPECT_EQ(status, c.status);
         }
-        EXPECT_EQ(read_file_bytes(work + "/a.JOU"), "xy");
+        EXPECT_EQ(journal_typed(read_file_bytes(work + "/a.JOU")), "xy");
         EXPECT_EQ(read_file_bytes(work + "/a.txt"), big_text());
         EXPECT_EQ(static_cast<int>(names_in(tmp).size()), 0);
         if (c.sig) {

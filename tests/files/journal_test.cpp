@@ -12,6 +12,7 @@
 #include "files/journal.h"
 #include "keys/keyboard.h"
 #include "support/editor_fixture.h"
+#include "support/journal_files.h"
 #include "support/screen.h"
 
 namespace {
@@ -80,30 +81,30 @@ TEST_F(JournalTest, NewJournalIsPrivateAndHoldsEveryByteAsSoonAsItIsRead) {
     umask(old_mask);
     ASSERT_TRUE(file_exists("story.JOU"));
     EXPECT_EQ(mode_of("story.JOU"), 0600u);
-    EXPECT_EQ(read_file("story.JOU"), "");
+    EXPECT_EQ(journal_keys(read_file("story.JOU")), "");
     EXPECT_EQ(journals[0].replay_count, 0);
 
     fake.input = std::string("ab\x1b[A", 5) + std::string(1, '\0') + "c";
     // Raw bytes, escape sequences undecoded; NUL is read past and never stored.
     EXPECT_EQ(read_bytes(6), "ab\x1b[Ac");
-    EXPECT_EQ(read_file("story.JOU"), "ab\x1b[Ac") << "on disk without a flush or a close";
+    EXPECT_EQ(journal_keys(read_file("story.JOU")), "ab\x1b[Ac") << "on disk without a flush or a close";
     EXPECT_EQ(message_line(), "");
 }
 
 TEST_F(JournalTest, EmptyLeftoverJournalReplaysNothingAndShowsNothing) {
     write_file("story.JOU", "");
     open_for(0, "story.txt");
-    EXPECT_EQ(journals[0].replay_count, 1);
+    EXPECT_EQ(journals[0].replay_count, 0);
     fake.input = "k";
     EXPECT_EQ(read_key_byte(), 'k');
     EXPECT_EQ(journals[0].replay_count, 0);
     EXPECT_EQ(message_line(), "");
     EXPECT_EQ(message_shown, 0);
-    EXPECT_EQ(read_file("story.JOU"), "k");
+    EXPECT_EQ(journal_keys(read_file("story.JOU")), "k");
 }
 
 TEST_F(JournalTest, LeftoverJournalIsReplayedThenTheKeyboardIsAppended) {
-    write_file("story.JOU", "0123456789");
+    write_file("story.JOU", journal_for("story.txt", "0123456789"));
     open_for(0, "story.txt");
     fake.input = "K";
     EXPECT_EQ(read_key_byte(), '0');
@@ -116,11 +117,11 @@ TEST_F(JournalTest, LeftoverJournalIsReplayedThenTheKeyboardIsAppended) {
     EXPECT_EQ(read_key_byte(), 'K');
     EXPECT_EQ(message_line(), "Recovery completed");
     EXPECT_EQ(journals[0].replay_count, 0);
-    EXPECT_EQ(read_file("story.JOU"), "0123456789K");
+    EXPECT_EQ(journal_keys(read_file("story.JOU")), "0123456789K");
 }
 
 TEST_F(JournalTest, ReplayedSequencesAreDecodedAsTyped) {
-    write_file("story.JOU", "x\x1b[A\x1bOPq");
+    write_file("story.JOU", journal_for("story.txt", "x\x1b[A\x1bOPq"));
     open_for(0, "story.txt");
     fake.input = "z";
     EXPECT_EQ(get_key().code, 'x');
@@ -134,21 +135,21 @@ TEST_F(JournalTest, ReplayedSequencesAreDecodedAsTyped) {
 }
 
 TEST_F(JournalTest, EachBufferReplaysItsOwnJournal) {
-    write_file("one.JOU", "111");
-    write_file("two.JOU", "222");
+    write_file("one.JOU", journal_for("one.txt", "111"));
+    write_file("two.JOU", journal_for("two.txt", "222"));
     open_for(0, "one.txt");
     open_for(1, "two.txt");
     fake.input = "k";
     EXPECT_EQ(read_bytes(3), "222");
     EXPECT_EQ(read_key_byte(), 'k');
     EXPECT_EQ(journals[0].replay_count, 1) << "MAIN1 has not started its replay";
-    EXPECT_EQ(read_file("two.JOU"), "222k");
-    EXPECT_EQ(read_file("one.JOU"), "111");
+    EXPECT_EQ(journal_keys(read_file("two.JOU")), "222k");
+    EXPECT_EQ(journal_keys(read_file("one.JOU")), "111");
 }
 
 TEST_F(JournalTest, WithJournalingOffALeftoverJournalIsLeftUntouched) {
     journaling = 0;
-    write_file("story.JOU", "abc");
+    write_file("story.JOU", journal_for("story.txt", "abc"));
     open_for(0, "story.txt");
     EXPECT_EQ(journals[0].journal_fd, -1);
     EXPECT_EQ(journals[0].replay_count, 0);
@@ -156,7 +157,7 @@ TEST_F(JournalTest, WithJournalingOffALeftoverJournalIsLeftUntouched) {
     EXPECT_EQ(read_key_byte(), 'k');
     close_journal();
     close_all_journals(true);
-    EXPECT_EQ(read_file("story.JOU"), "abc");
+    EXPECT_EQ(journal_keys(read_file("story.JOU")), "abc");
     EXPECT_EQ(message_line(), "");
 }
 
@@ -171,11 +172,11 @@ TEST_F(JournalTest, SameJournalNameInTwoBuffersJournalsOnlyTheFirst) {
     // Leaving MAIN2's file must not take MAIN1's journal with it.
     close_journal();
     EXPECT_TRUE(file_exists("REPORT.JOU"));
-    EXPECT_EQ(read_file("REPORT.JOU"), "") << "MAIN2's key is not in MAIN1's journal";
+    EXPECT_EQ(journal_keys(read_file("REPORT.JOU")), "") << "MAIN2's key is not in MAIN1's journal";
     current_main = 0;
     fake.input = "n";
     read_key_byte();
-    EXPECT_EQ(read_file("REPORT.JOU"), "n");
+    EXPECT_EQ(journal_keys(read_file("REPORT.JOU")), "n");
 }
 
 TEST_F(JournalTest, JournalThatCannotBeMadeLeavesTheBufferUnjournaled) {
@@ -209,7 +210,7 @@ TEST_F(JournalTest, ClosingDeletesWhileTheFatalEndKeeps) {
     open_for(0, "one.txt");
     close_all_journals(false);
     EXPECT_TRUE(file_exists("one.JOU"));
-    EXPECT_EQ(read_file("two.JOU"), "a");
+    EXPECT_EQ(journal_keys(read_file("two.JOU")), "a");
     for (auto& j : journals) EXPECT_EQ(j.journal_fd, -1);
 
     open_for(0, "one.txt");
@@ -227,7 +228,7 @@ TEST_F(JournalTest, EndOfInputKeepsTheJournalForTheNextStart) {
             for (;;) read_key_byte();
         },
         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "");
-    EXPECT_EQ(read_file("story.JOU"), "typed");
+    EXPECT_EQ(journal_keys(read_file("story.JOU")), "typed");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "store/pad.h"
 #include "store/text.h"
 #include "support/editor_fixture.h"
+#include "support/journal_files.h"
 #include "support/screen.h"
 
 namespace {
@@ -682,13 +683,13 @@ TEST_F(CutOffSave, JournalEmptiedOnlyAfterAGoodSave) {
     save_file("REPORT.TXT");
     ::setrlimit(RLIMIT_FSIZE, &saved_limit);
     EXPECT_EQ(error_flag, 1);
-    EXPECT_EQ(read_file("REPORT.JOU"), "keys");
+    EXPECT_EQ(journal_typed(read_file("REPORT.JOU")), "keys");
 
     error_flag = 0;
     save_file("REPORT.TXT");
     EXPECT_EQ(error_flag, 0);
     EXPECT_TRUE(file_exists("REPORT.JOU"));
-    EXPECT_EQ(read_file("REPORT.JOU"), "");
+    EXPECT_EQ(journal_typed(read_file("REPORT.JOU")), "");
     EXPECT_GE(journals[0].journal_fd, 0);
 }
 

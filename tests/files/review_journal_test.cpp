@@ -10,6 +10,7 @@
 #include "files/journal.h"
 #include "files/loadsave.h"
 #include "support/editor_fixture.h"
+#include "support/journal_files.h"
 #include "support/screen.h"
 
 namespace {
@@ -44,20 +45,20 @@ protected:
 // journal) and "yy" was typed after it.
 TEST_F(RecoveryAndSaveTest, ReplayedExitSavesAndRecoveryGoesOn) {
     write_file("a.txt", "old\r\n");
-    write_file("a.JOU", "zz\x18yy");
+    write_file("a.JOU", journal_for("a.txt", "zz\x18yy"));
     start_on("a.txt");
     fake.input = "q";
     for (int i = 0; i < 3; ++i) main_iteration();   // z, z, Ctrl-X
     EXPECT_EQ(read_file("a.txt"), "zzold\r\n");
     EXPECT_EQ(running, 1) << "the exit of a replayed key does not end the editor";
-    EXPECT_EQ(read_file("a.JOU"), "yy") << "the journal holds what came after the save";
+    EXPECT_EQ(journal_typed(read_file("a.JOU")), "yy") << "the journal holds what came after the save";
     EXPECT_NE(journals[0].replay_count, 0);
 
     for (int i = 0; i < 3; ++i) main_iteration();   // y, y, then q from the keyboard
     EXPECT_EQ(text(), "zzyyqold\n");
     EXPECT_TRUE(shown("Recovery completed"));
     EXPECT_EQ(journals[0].replay_count, 0);
-    EXPECT_EQ(read_file("a.JOU"), "yyq");
+    EXPECT_EQ(journal_typed(read_file("a.JOU")), "yyq");
     EXPECT_TRUE(fake.input.empty());
 }
 
@@ -65,11 +66,11 @@ TEST_F(RecoveryAndSaveTest, ReplayedExitSavesAndRecoveryGoesOn) {
 // journal for replay, which then starts as any recovery does.
 TEST_F(RecoveryAndSaveTest, SaveBeforeReplayKeepsTheWholeJournal) {
     write_file("a.txt", "old\r\n");
-    write_file("a.JOU", "ab");
+    write_file("a.JOU", journal_for("a.txt", "ab"));
     start_on("a.txt");
     run(":FS//");
     EXPECT_FALSE(shown("Recovering"));
-    EXPECT_EQ(read_file("a.JOU"), "ab");
+    EXPECT_EQ(journal_typed(read_file("a.JOU")), "ab");
     EXPECT_EQ(journals[0].replay_count, 1);
     main_iteration();
     EXPECT_TRUE(shown("Recovering"));
@@ -83,10 +84,10 @@ TEST_F(RecoveryAndSaveTest, SaveWithoutReplayEmptiesTheJournal) {
     start_on("a.txt");
     fake.input = "k";
     main_iteration();
-    EXPECT_EQ(read_file("a.JOU"), "k");
+    EXPECT_EQ(journal_typed(read_file("a.JOU")), "k");
     run(":FS//");
     EXPECT_TRUE(file_exists("a.JOU"));
-    EXPECT_EQ(read_file("a.JOU"), "");
+    EXPECT_EQ(journal_typed(read_file("a.JOU")), "");
     EXPECT_EQ(journals[0].replay_count, 0);
 }
 
