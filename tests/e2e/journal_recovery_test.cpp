@@ -103,7 +103,6 @@ TEST_F(JournalRecovery, KillAtEveryMomentOfASaveRecoversTheTextShown) {
         write_file_bytes(work + "/doc.txt", "first\r\nsecond\r\nthird\r\n");
         std::remove((work + "/doc.JOU").c_str());
         std::string before;
-        bool killed_in_save;
         {
             PtyOptions o = options("doc.txt");
             o.env.push_back({"LUMO_TEST_KILL_AT", phase});
@@ -116,23 +115,14 @@ TEST_F(JournalRecovery, KillAtEveryMomentOfASaveRecoversTheTextShown) {
             before = shown(ed);
             ed.type(F7);
             ed.settle(200);
-            killed_in_save = !ed.running();
-            if (!killed_in_save) {
-                // A moment this build's save does not pass: a kill after it.
-                ed.type("d");
-                ASSERT_TRUE(ed.wait_for_text("thcdird")) << ed.screen().dump();
-                ed.settle(100);
-                before = shown(ed);
-                kill_now(ed);
-            } else {
-                EXPECT_EQ(ed.wait_exit(), 128 + SIGKILL);
-            }
+            ASSERT_FALSE(ed.running()) << "the save never reached " << phase;
+            EXPECT_EQ(ed.wait_exit(), 128 + SIGKILL);
         }
         std::string after = recovered(options("doc.txt"));
         // The status line said "Saving..." for the cut-off save: only the
         // text and the cursor are compared there.
         auto text_part = [](const std::string& s) { return s.substr(s.find('\n') + 1); };
-        EXPECT_EQ(text_part(after), text_part(before)) << (killed_in_save ? "killed in the save" : "killed after");
+        EXPECT_EQ(text_part(after), text_part(before));
         EXPECT_EQ(names_in(work).count("doc.JOU.new"), 0u) << "the journal left by the save is cleaned up";
     }
 }
