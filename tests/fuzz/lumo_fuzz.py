@@ -262,7 +262,7 @@ def make_text(rng, kind):
 
 TEXT_KINDS = ["none", "empty", "short", "prose", "longlines", "pages", "binary", "crlf",
               "hugeline", "indent"]
-TEXT_WEIGHTS = [3, 4, 20, 15, 10, 6, 10, 10, 8, 4]
+TEXT_WEIGHTS = [3, 4, 20, 15, 10, 6, 10, 10, 8, 6]
 
 
 # ---------------------------------------------------------------- cases
@@ -577,6 +577,8 @@ def features(case):
         f.add("tad")
     if any(re.search(rb"(?i)\d{3,}\s*\(|\d{3,}:", t) for t in texts):
         f.add("long-repeat")   # a count of hundreds can build a line wider than 32767
+    if any(re.search(rb"(?i)(^|[^0-9])0*\([^)]*:(I|CH|U|SK|OL|NL|TAB)", t) for t in texts):
+        f.add("long-repeat")   # so can a group that inserts until an error
     return f
 
 
@@ -602,14 +604,14 @@ def known_point(result, feats):
     if kind in ("crash", "sanitizer") and ("stack-overflow" in sig or "SIGSEGV" in sig) and \
             ("fx-recursion" in feats or "deep" in feats):
         return "recursion"
+    if kind == "hang" and "huge-count" in feats:
+        return "counts"
     if re.search(r"(?i)tad", frames) or ("tad" in feats and "deep-indent" in feats and
                                           kind in ("crash", "sanitizer")):
         return "tad"
     if re.search(r"erase_row_end|display_form|tab_width", frames) or \
             (("wide-line" in feats or "long-repeat" in feats) and kind in ("crash", "sanitizer", "hang")):
         return "columns"
-    if kind == "hang" and "huge-count" in feats:
-        return "counts"
     return None
 
 
@@ -787,6 +789,8 @@ def waits_for_input(pid):
 def classify(rc, err, timed_out, elapsed):
     frames = []
     for m in FRAME_RE.finditer(err):
+        if "libsanitizer" in m.group(2):
+            continue
         fn = re.sub(r"\(.*", "", m.group(1))
         if fn not in frames:
             frames.append(fn)
@@ -821,7 +825,8 @@ def classify(rc, err, timed_out, elapsed):
 
 
 def signature(res):
-    top = res["frames"][0] if res.get("frames") else "?"
+    # Where a hang was stopped says little: one class per kind of hang.
+    top = res["frames"][0] if res.get("frames") and res["kind"] != "hang" else "?"
     return "%s:%s@%s" % (res["kind"], res.get("type", ""), top)
 
 
@@ -946,6 +951,70 @@ def save_finding(runner, case, res, out_dir, point):
     return d
 
 
+# ---------------------------------------------------------------- replay
+
+def read_reproducer(path):
+    """A reproducer file: comment lines starting with "#", "args:" with the
+    command-line arguments, "keys:" with typed keys as a Python bytes
+    literal, and "== NAME" sections holding the files (Lumocom.Txt goes to
+    the editor's directory); "== NAME python:EXPR" makes a file from a
+    Python bytes expression instead, for texts too big to keep."""
+    case = {"args": [], "files": {}, "keys": None, "text_kind": "short",
+            "id": os.path.basename(path)}
+    name, lines = None, []
+
+    def flush():
+        if name is not None:
+            key = "@Lumocom.Txt" if name == "Lumocom.Txt" else name
+            if key not in case["files"]:
+                case["files"][key] = "".join(lines).encode("latin-1")
+
+    with open(path, encoding="latin-1", newline="") as f:
+        for line in f:
+            if line.startswith("== "):
+                flush()
+                head = line[3:].strip()
+                name, _, expr = head.partition(" python:")
+                lines = []
+                if expr:
+                    case["files"]["@Lumocom.Txt" if name == "Lumocom.Txt" else name] = \
+                        eval(expr, {"__builtins__": {}}, {})
+            elif name is None:
+                if line.startswith("args:"):
+                    case["args"] = line[5:].split()
+                elif line.startswith("keys:"):
+                    case["keys"] = eval(line[5:].strip(), {"__builtins__": {}}, {})
+            else:
+                lines.append(line)
+    flush()
+    if any(len(ln) >= 32000 for n, d in case["files"].items() if not n.startswith("@")
+           for ln in d.split(b"\n")):
+        case["text_kind"] = "hugeline"
+    elif "t.txt" in case["files"] and case["files"]["t.txt"].startswith(b" " * 133):
+        case["text_kind"] = "indent"
+    return case
+
+
+def replay(runner, paths, timeout):
+    """Runs saved reproducers; the exit status is 1 when any still fails."""
+    still = 0
+    for path in paths:
+        case = read_reproducer(path)
+        r = runner.run(case, timeout=timeout * 2)
+        if r["kind"] == "hang" and "endless" in features(case):
+            if r.get("interrupted"):
+                r["kind"], r["type"] = "endless", "unbounded repeat"
+            else:
+                r["type"] = "not ended by Ctrl-C"
+        bad = r["kind"] in ("crash", "sanitizer", "hang")
+        still += bad
+        print("%-40s %s %s%s" % (os.path.basename(path), "FAILS" if bad else "passes",
+                                 signature(r) if bad else r["kind"],
+                                 " (%s)" % r.get("excerpt", "").split("\n")[0][:120] if r.get("excerpt") else ""))
+    print("lumo fuzz: %d reproducer(s), %d still failing" % (len(paths), still))
+    return 1 if still else 0
+
+
 # ---------------------------------------------------------------- main
 
 def parse_seeds(args):
@@ -979,6 +1048,7 @@ def main():
     ap.add_argument("--shorten-all", action="store_true", help="shorten known findings too")
     ap.add_argument("--no-deep", action="store_true", help="no groups nested thousands deep")
     ap.add_argument("--list", action="store_true", help="print the inputs instead of running them")
+    ap.add_argument("--replay", nargs="+", metavar="FILE", help="run saved reproducers (findings/*.txt)")
     args = ap.parse_args()
 
     runs = int(os.environ.get("LUMO_FUZZ_RUNS", args.runs or 200))
@@ -1003,6 +1073,11 @@ def main():
     if not runner.probe():
         print("lumo fuzz: %s does not run a start-up command file here; nothing fuzzed" % args.binary)
         return 1
+    if args.replay:
+        try:
+            return replay(runner, args.replay, timeout)
+        finally:
+            shutil.rmtree(tmp_root, ignore_errors=True)
     findings_dir = args.findings or os.path.join(os.getcwd(), "fuzz-findings")
 
     counts = {}
