@@ -21,9 +21,11 @@ user "nobody", so that no input can write outside the private directory.
 
 Outcomes: ok, crash (death by a signal), sanitizer (an AddressSanitizer or
 UndefinedBehaviorSanitizer report on standard error), hang (the time limit,
-confirmed by a second run with a longer limit), and the classes that are not
-faults: endless (a string that repeats without end, such as 0(.)), slow
-(finished within the longer limit) and limit (the file-size limit).
+confirmed by a second run with a longer limit, or a string that repeats
+without end and goes on after a Ctrl-C typed at the time limit), and the
+classes that are not faults: endless (a string that repeats without end,
+such as 0(.), stopped by the Ctrl-C), slow (finished within the longer
+limit) and limit (the file-size limit).
 
 Findings that match a fault listed in known_faults.txt are counted as known
 and do not fail the run; any other finding does.  --strict (or
@@ -825,8 +827,10 @@ def classify(rc, err, timed_out, elapsed):
 
 
 def signature(res):
-    # Where a hang was stopped says little: one class per kind of hang.
-    top = res["frames"][0] if res.get("frames") and res["kind"] != "hang" else "?"
+    # Where a hang was stopped, or where the stack ran out, says little:
+    # one class for each.
+    top = res["frames"][0] if res.get("frames") and res["kind"] != "hang" and \
+        res.get("type") != "stack-overflow" else "?"
     return "%s:%s@%s" % (res["kind"], res.get("type", ""), top)
 
 
