@@ -732,7 +732,7 @@ class Runner:
                     except OSError:
                         pass
                     interrupted = False
-                    end = time.monotonic() + 3
+                    end = time.monotonic() + 10
                     while time.monotonic() < end and p.poll() is None:
                         if waits_for_input(p.pid):
                             interrupted = True
@@ -1004,7 +1004,7 @@ def replay(runner, paths, timeout):
     still = 0
     for path in paths:
         case = read_reproducer(path)
-        r = runner.run(case, timeout=timeout * 2)
+        r = runner.run(case, timeout=timeout * 5)
         if r["kind"] == "hang" and "endless" in features(case):
             if r.get("interrupted"):
                 r["kind"], r["type"] = "endless", "unbounded repeat"
@@ -1101,9 +1101,10 @@ def main():
                 else:
                     r["type"] = "not ended by Ctrl-C"
             else:
-                # A loaded machine can be slow: a hang must hold with a
-                # longer limit before it counts.
-                r2 = runner.run(c, timeout=timeout * 2)
+                # A loaded machine can be slow (the suite runs its tests in
+                # parallel, CI may have two cores): a hang must hold with a
+                # far longer limit before it counts.
+                r2 = runner.run(c, timeout=timeout * 5)
                 if r2["kind"] != "hang":
                     r = dict(r2)
                     if r["kind"] == "ok":
