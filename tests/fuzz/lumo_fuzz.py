@@ -1005,10 +1005,11 @@ def replay(runner, paths, timeout):
     for path in paths:
         case = read_reproducer(path)
         r = runner.run(case, timeout=timeout * 5)
-        if r["kind"] == "hang" and "endless" in features(case):
+        if r["kind"] == "hang":
+            endless = "endless" in features(case)
             if r.get("interrupted"):
-                r["kind"], r["type"] = "endless", "unbounded repeat"
-            else:
+                r["kind"], r["type"] = ("endless", "unbounded repeat") if endless else ("slow", "ended by Ctrl-C")
+            elif endless:
                 r["type"] = "not ended by Ctrl-C"
         bad = r["kind"] in ("crash", "sanitizer", "hang")
         still += bad
@@ -1100,6 +1101,11 @@ def main():
                     r["kind"], r["type"] = "endless", "unbounded repeat"
                 else:
                     r["type"] = "not ended by Ctrl-C"
+            elif r.get("interrupted"):
+                # A long but finite string (thousands of inserts into a line
+                # that grows to 100 000 characters) that Ctrl-C ends: the
+                # editor answers, so it is slow, not hung.
+                r["kind"], r["type"] = "slow", "ended by Ctrl-C"
             else:
                 # A loaded machine can be slow (the suite runs its tests in
                 # parallel, CI may have two cores): a hang must hold with a
