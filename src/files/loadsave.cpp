@@ -19,6 +19,7 @@
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "edit/slots.h"
 #include "files/content_hash.h"
 #include "files/journal.h"
 #include "files/save_phase.h"

@@ -3,6 +3,17 @@
 #include "store/buffer.h"
 #include <type_traits>
 
+// What a change did to a buffer, so that the code above can move the cursor
+// and refresh the screen without looking into the store.
+struct StoreChange {
+    TextPos at = 0;          // where the change begins
+    int32_t removed = 0;     // characters taken out at `at`
+    int32_t inserted = 0;    // characters put in at `at`
+    int32_t lines = 0;       // lines the change spans: the store counts those
+                             // it puts in; who removes a range knows its own
+    int last_removed = -1;   // the last character taken out, -1 for none
+};
+
 int get_next_char(TextBuffer& b);
 int get_prev_char(TextBuffer& b);
 void insert_char(TextBuffer& b, int c);
