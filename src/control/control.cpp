@@ -20,6 +20,7 @@
 #include "motion/entity.h"
 #include "platform/platform.h"
 #include "store/buffer.h"
+#include "store/hooks.h"
 #include "store/text.h"
 
 int16_t journaling = 1;
@@ -205,7 +206,15 @@ void release_buffers() {
     close_all_journals(false);
 }
 
+void connect_layers() {
+    StoreHooks store;
+    store.show_working = show_working;
+    store.fatal = fatal_error;
+    set_store_hooks(store);
+}
+
 int editor_main(int argc, char** argv) {
+    connect_layers();
     parse_command_line(argc, argv);
     version_string = VERSION;
 

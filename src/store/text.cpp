@@ -1,7 +1,7 @@
 #include "store/text.h"
 #include <string.h>  // memrchr
 #include <cstring>
-#include "control/fatal.h"
+#include "store/hooks.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int get_next_char(TextBuffer& b) {
 
 int get_prev_char(TextBuffer& b) {
     if (b.window_offset == 0) {
-        if (b.pos == 1) fatal_error("Attempt to get before beginning");
+        if (b.pos == 1) store_fatal("Attempt to get before beginning");
         seek(b, b.pos - 1);
         get_next_char(b);
     }

@@ -1,10 +1,13 @@
 // The paged store: passes, work files, seeking and the progress message.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "control/control.h"
 #include "store/buffer.h"
+#include "store/hooks.h"
 #include "store/store_fixture.h"
 #include "store/text.h"
 
@@ -222,6 +225,38 @@ TEST_F(StoreTest, WorkingShownOnFourthPageReadOnce) {
     seek(b, 1);
     while (b.pos <= 5 * 256) get_next_char(b);
     EXPECT_EQ(count_of(fake.output, "Working..."), 2);
+}
+
+// The store reaches progress and the fatal end only through the hooks the
+// editor gives it.
+namespace {
+int working_calls = 0;
+}  // namespace
+
+TEST_F(StoreTest, ProgressAndFatalEndGoThroughTheHooks) {
+    TextBuffer& b = buffers[MAIN1];
+    append_text(b, pattern_text(20 * 256));
+    end_pass(b);
+    fake.take_output();
+    StoreHooks hooks;
+    hooks.show_working = [] { ++working_calls; };
+    hooks.fatal = [](const char* message) {
+        std::fprintf(stderr, "hooked: %s\n", message);
+        std::_Exit(7);
+    };
+    set_store_hooks(hooks);
+    working_calls = 0;
+    page_read_counter = 0;
+    while (b.pos <= b.length) get_next_char(b);
+    EXPECT_EQ(working_calls, 1);
+    EXPECT_EQ(count_of(fake.output, "Working..."), 0);
+    EXPECT_EXIT(
+        {
+            seek(b, 1);
+            get_prev_char(b);
+        },
+        ::testing::ExitedWithCode(7), "hooked: Attempt to get before beginning");
+    connect_layers();
 }
 
 TEST_F(StoreTest, PadAndComPagesDoNotCountTowardsWorking) {
