@@ -206,11 +206,48 @@ void release_buffers() {
     close_all_journals(false);
 }
 
+namespace {
+
+void append(char*& p, char* end, const char* s) {
+    while (*s && p < end) *p++ = *s++;
+}
+
+void release_in_emergency() {
+    sync_all_journals();
+    release_buffers();   // work files deleted, journals closed and kept
+}
+
+// From a signal handler: only async-signal-safe calls.
+void release_from_signal(const char* work_dir) {
+    for (auto& j : journals)
+        if (j.journal_fd >= 0) ::fsync(j.journal_fd);
+    if (!work_dir) return;
+    for (auto& b : buffers) {
+        for (auto& f : b.work_files) {
+            if (!f.name[0]) continue;
+            char path[4096 + 16];
+            char* p = path;
+            char* end = path + sizeof path - 1;
+            append(p, end, work_dir);
+            append(p, end, "/");
+            append(p, end, f.name);
+            *p = '\0';
+            ::unlink(path);
+        }
+    }
+}
+
+}  // namespace
+
 void connect_layers() {
     StoreHooks store;
     store.show_working = show_working;
     store.fatal = fatal_error;
     set_store_hooks(store);
+    EndHooks ends;
+    ends.release = release_in_emergency;
+    ends.signal_release = release_from_signal;
+    platform_set_end_hooks(ends);
 }
 
 int editor_main(int argc, char** argv) {
