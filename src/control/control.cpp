@@ -208,10 +208,6 @@ void release_buffers() {
 
 namespace {
 
-void append(char*& p, char* end, const char* s) {
-    while (*s && p < end) *p++ = *s++;
-}
-
 void release_in_emergency() {
     sync_all_journals();
     release_buffers();   // work files deleted, journals closed and kept
@@ -221,20 +217,7 @@ void release_in_emergency() {
 void release_from_signal(const char* work_dir) {
     for (auto& j : journals)
         if (j.journal_fd >= 0) ::fsync(j.journal_fd);
-    if (!work_dir) return;
-    for (auto& b : buffers) {
-        for (auto& f : b.work_files) {
-            if (!f.name[0]) continue;
-            char path[4096 + 16];
-            char* p = path;
-            char* end = path + sizeof path - 1;
-            append(p, end, work_dir);
-            append(p, end, "/");
-            append(p, end, f.name);
-            *p = '\0';
-            ::unlink(path);
-        }
-    }
+    if (work_dir) unlink_work_files_signal_safe(work_dir);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "store/buffer.h"
 #include <sys/types.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -233,6 +234,26 @@ void make_room(TextBuffer& b) {
         if (b.window_count == WINDOW_SIZE) drop_front_page(b);
     } else {
         drop_front_page(b);
+    }
+}
+
+void unlink_work_files_signal_safe(const char* dir) {
+    // Nothing that allocates or locks: a path put together by hand.
+    auto append = [](char*& p, const char* end, const char* s) {
+        while (*s && p < end) *p++ = *s++;
+    };
+    for (auto& b : buffers) {
+        for (auto& f : b.work_files) {
+            if (!f.name[0]) continue;
+            char path[4096 + 16];
+            char* p = path;
+            const char* end = path + sizeof path - 1;
+            append(p, end, dir);
+            append(p, end, "/");
+            append(p, end, f.name);
+            *p = '\0';
+            ::unlink(path);
+        }
     }
 }
 

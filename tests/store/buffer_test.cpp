@@ -418,3 +418,17 @@ TEST_F(StoreDeathTest, VanishedWorkFilePageIsFatal) {
         },
         [](int) { return true; }, "Error reading data from buffer");
 }
+
+// The end from a signal handler deletes every work file by name alone.
+TEST_F(StoreTest, WorkFilesDeletedFromASignalHandler) {
+    for (TextBuffer* b : {&buffers[MAIN1], &pad()}) {
+        append_text(*b, pattern_text(4 * WINDOW_SIZE));
+        end_pass(*b);
+        ASSERT_TRUE(work_file_exists(*b, 0) || work_file_exists(*b, 1));
+    }
+    unlink_work_files_signal_safe(platform_work_dir());
+    for (TextBuffer* b : {&buffers[MAIN1], &pad()}) {
+        EXPECT_FALSE(work_file_exists(*b, 0));
+        EXPECT_FALSE(work_file_exists(*b, 1));
+    }
+}
