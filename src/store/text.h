@@ -9,8 +9,8 @@ struct StoreChange {
     TextPos at = 0;          // where the change begins
     int32_t removed = 0;     // characters taken out at `at`
     int32_t inserted = 0;    // characters put in at `at`
-    int32_t lines = 0;       // lines the change spans: the store counts those
-                             // it puts in; who removes a range knows its own
+    int32_t lines = 0;       // line feeds among the characters put in; for a
+                             // removal, the range's lines as its caller measured them
     int last_removed = -1;   // the last character taken out, -1 for none
 };
 
