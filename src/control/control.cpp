@@ -20,6 +20,7 @@
 #include "motion/entity.h"
 #include "platform/platform.h"
 #include "store/buffer.h"
+#include "store/hooks.h"
 #include "store/text.h"
 
 int16_t journaling = 1;
@@ -205,7 +206,35 @@ void release_buffers() {
     close_all_journals(false);
 }
 
+namespace {
+
+void release_in_emergency() {
+    sync_all_journals();
+    release_buffers();   // work files deleted, journals closed and kept
+}
+
+// From a signal handler: only async-signal-safe calls.
+void release_from_signal(const char* work_dir) {
+    for (auto& j : journals)
+        if (j.journal_fd >= 0) ::fsync(j.journal_fd);
+    if (work_dir) unlink_work_files_signal_safe(work_dir);
+}
+
+}  // namespace
+
+void connect_layers() {
+    StoreHooks store;
+    store.show_working = show_working;
+    store.fatal = fatal_error;
+    set_store_hooks(store);
+    EndHooks ends;
+    ends.release = release_in_emergency;
+    ends.signal_release = release_from_signal;
+    platform_set_end_hooks(ends);
+}
+
 int editor_main(int argc, char** argv) {
+    connect_layers();
     parse_command_line(argc, argv);
     version_string = VERSION;
 

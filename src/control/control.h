@@ -23,6 +23,9 @@ std::string locate_editor_file(const char* name);
 void parse_command_line(int argc, char** argv);
 void run_editor();
 void release_buffers();
+// Gives the store and the platform what they call upwards (progress, fatal
+// errors, the emergency end's release).  Done first at start-up.
+void connect_layers();
 // The whole program from the command line to the end; returns the exit status.
 int editor_main(int argc, char** argv);
 

@@ -3,6 +3,7 @@
 
 int main(int argc, char** argv) {
     set_platform(&posix_platform());
+    connect_layers();
     platform_start();
     return editor_main(argc, argv);
 }

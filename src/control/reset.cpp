@@ -40,4 +40,5 @@ void reset_editor_state() {
     reset_control_state();
     reset_mainloop_state();
     reset_buffers_state();
+    connect_layers();
 }

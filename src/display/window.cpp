@@ -296,6 +296,54 @@ void recompute_column(TextPos target) {
     advance_column(target);
 }
 
+void show_removal(const StoreChange& change, bool at_cursor) {
+    const int32_t lines = change.lines;
+    const int16_t below = window_bottom;
+    const int16_t above = static_cast<int16_t>(-window_top);
+    if (at_cursor) {
+        // The text after the range moves up under the cursor.
+        if (lines > 0 && lines < below) {
+            if (cursor_column != 1) {
+                scroll_window(static_cast<int16_t>(lines), 1, below);
+                redraw_lines(0, 0);
+            } else {
+                scroll_window(static_cast<int16_t>(lines), 0, below);
+                // The line that moved up under the cursor began before the
+                // range end; what is left of it starts at the cursor.
+                if (change.last_removed != '\n') redraw_lines(0, 0);
+            }
+            redraw_lines(static_cast<int16_t>(below - lines + 1), below);
+        } else if (lines > 0) {
+            redraw_lines(0, below);
+        } else {
+            redraw_lines(0, 0);
+        }
+    } else {
+        if (lines > 0 && lines < above) {
+            scroll_window(static_cast<int16_t>(-lines), window_top, -1);
+            redraw_lines(0, 0);
+            redraw_lines(window_top, static_cast<int16_t>(window_top + lines - 1));
+        } else if (lines > 0) {
+            redraw_lines(window_top, 0);
+        } else {
+            redraw_lines(0, 0);
+        }
+    }
+}
+
+void show_insertion(const StoreChange& change) {
+    const int32_t lines = change.lines;
+    const int16_t below = window_bottom;
+    if (lines > 0 && lines < below) {
+        scroll_window(static_cast<int16_t>(-lines), 0, below);
+        redraw_lines(0, static_cast<int16_t>(lines));
+    } else if (lines > 0) {
+        redraw_lines(0, below);
+    } else {
+        redraw_lines(0, 0);
+    }
+}
+
 void draw_other_window() {
     const int16_t saved_attr = write_attr;
     set_write_attr(0);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "display/terminal.h"
 #include "store/buffer.h"
+#include "store/text.h"
 
 extern int16_t cursor_row;
 extern int16_t window_top;
@@ -22,6 +23,11 @@ void show_move();
 void advance_column(TextPos target);
 void recompute_column(TextPos target);
 void draw_other_window();
+// Scrolls and redraws the window after a change at the cursor: text taken
+// out (at the cursor, or before it with the cursor already moved back to
+// its start) or put in after it.
+void show_removal(const StoreChange& change, bool at_cursor);
+void show_insertion(const StoreChange& change);
 
 void cmd_RS();
 void cmd_RF();

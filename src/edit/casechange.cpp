@@ -32,18 +32,10 @@ void change_case_by(int16_t mode) {
 }  // namespace
 
 void change_case() {
-    TextBuffer& b = *current_buffer;
-    TextPos p = entity_range.start;
-    seek(b, p);
-    if (!b.writing_pass) begin_writing_pass(b);
-    while (p < entity_range.end) {
-        ++p;
-        const int c = get_next_char(b);
-        const int d = changed(c);
-        // Written straight into the window: the writing pass carries the
-        // page to the work file when it leaves, and nothing moves.
-        if (d != c) b.window[b.window_offset - 1] = static_cast<unsigned char>(d);
-    }
+    // Changed in place, run by run: a case change moves no text.
+    map_runs(*current_buffer, entity_range.start, entity_range.end, [](unsigned char* run, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) run[i] = static_cast<unsigned char>(changed(run[i]));
+    });
 
     const int32_t above = entity_range.start_line - cursor_line;
     const int32_t below = entity_range.end_line - cursor_line;

@@ -6,6 +6,7 @@
 #include "display/ruler.h"
 #include "display/status.h"
 #include "display/window.h"
+#include "edit/slots.h"
 #include "edit/typing.h"
 #include "motion/entity.h"
 #include "store/pad.h"

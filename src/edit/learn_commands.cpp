@@ -7,6 +7,7 @@
 #include "display/status.h"
 #include "display/window.h"
 #include "edit/learn.h"
+#include "edit/slots.h"
 #include "keys/keytable.h"
 #include "store/pad.h"
 #include "store/text.h"

@@ -7,6 +7,7 @@
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "edit/slots.h"
 #include "keys/keyboard.h"
 #include "motion/entity.h"
 #include "platform/platform.h"

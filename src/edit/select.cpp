@@ -4,6 +4,7 @@
 #include "control/buffers.h"
 #include "display/status.h"
 #include "display/window.h"
+#include "edit/slots.h"
 #include "motion/entity.h"
 #include "store/pad.h"
 #include "store/text.h"

@@ -7,6 +7,7 @@
 #include "control/buffers.h"
 #include "display/status.h"
 #include "display/window.h"
+#include "edit/slots.h"
 #include "motion/entity.h"
 #include "motion/search.h"
 #include "store/pad.h"

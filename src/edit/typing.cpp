@@ -9,6 +9,7 @@
 #include "display/terminal.h"
 #include "display/window.h"
 #include "edit/fill.h"
+#include "edit/slots.h"
 #include "motion/entity.h"
 #include "store/pad.h"
 #include "store/text.h"

@@ -263,19 +263,9 @@ bool write_state_record(int fd, bool with_pad) {
     if (!with_pad) return true;
     TextBuffer& p = pad();
     TextPos saved = p.pos;
-    TextPos at = 1;
-    bool ok = true;
-    while (ok && at <= p.length) {
-        seek(p, at);
-        int32_t avail = p.window_count - p.window_offset;
-        if (avail > p.length - at + 1) avail = p.length - at + 1;
-        if (avail <= 0) {
-            ok = false;
-            break;
-        }
-        ok = write_all(fd, p.window + p.window_offset, static_cast<std::size_t>(avail));
-        at += avail;
-    }
+    const bool ok = read_runs(p, 1, p.length + 1, [fd](const unsigned char* run, int32_t n) {
+        return write_all(fd, run, static_cast<std::size_t>(n));
+    });
     seek(p, saved <= p.length + 1 ? saved : p.length + 1);
     if (!ok) return false;
     std::string tables;

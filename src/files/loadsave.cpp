@@ -19,6 +19,7 @@
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "edit/slots.h"
 #include "files/content_hash.h"
 #include "files/journal.h"
 #include "files/save_phase.h"
@@ -223,18 +224,12 @@ bool write_buffer_text(TextBuffer& b, int fd, ContentHash& hash) {
     TextWriter out(fd);
     TextPos saved = b.pos;
     rewind_buffer(b);
-    TextPos p = 1;
-    while (p <= b.length && !out.failed) {
-        seek(b, p);
-        int32_t avail = b.window_count - b.window_offset;
-        if (avail > b.length - p + 1) avail = b.length - p + 1;
-        if (avail <= 0) {   // the store handed out nothing: never claim a whole save
-            out.failed = true;
-            break;
-        }
-        out.put_text(b.window + b.window_offset, static_cast<std::size_t>(avail));
-        p += avail;
-    }
+    // A store that hands out nothing fails the save: never claim a whole one.
+    if (!read_runs(b, 1, b.length + 1, [&out](const unsigned char* run, int32_t n) {
+            out.put_text(run, static_cast<std::size_t>(n));
+            return !out.failed;
+        }))
+        out.failed = true;
     if (eof_mark) out.put(CTRL_Z);
     out.flush();
     seek(b, saved <= b.length + 1 ? saved : b.length + 1);

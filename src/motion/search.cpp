@@ -8,6 +8,7 @@
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "display/status.h"
+#include "edit/slots.h"
 #include "motion/entity.h"
 #include "store/pad.h"
 #include "store/text.h"

@@ -66,6 +66,17 @@ void platform_remove_work_dir();
 void firmware_write_run(int row, int column, int count, const unsigned char* chars,
                         const unsigned char* attrs, int cursor_row, int cursor_column);
 
+// What the ends need from the editor above the platform, registered once at
+// start-up.  release: the orderly part of an emergency end (journals put on
+// disk, closed and kept; work files deleted).  signal_release: the same from
+// inside a signal handler, with async-signal-safe calls only; work_dir is
+// the private directory whose work files go, or nullptr when none was made.
+struct EndHooks {
+    void (*release)() = nullptr;
+    void (*signal_release)(const char* work_dir) = nullptr;
+};
+void platform_set_end_hooks(const EndHooks& hooks);
+
 // The emergency end for end of input, hang-up and the terminating signals:
 // journals flushed, closed and kept; work files and their directory removed;
 // terminal line settings restored; exit status not 0 (128 + the signal's

@@ -17,10 +17,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "control/control.h"
-#include "files/journal.h"
-#include "store/buffer.h"
-
 namespace {
 
 // The terminating signal that arrived, or 0.  Set by the handler only; the
@@ -43,33 +39,15 @@ bool work_dir_made = false;
 // terminating signal before the handlers end it themselves.
 constexpr unsigned GRACE_SECONDS = 1;
 
-void append(char*& p, char* end, const char* s) {
-    while (*s && p < end) *p++ = *s++;
-}
+EndHooks end_hooks{};
 
 // The end for an editor that does not come back to the platform in time:
 // only async-signal-safe calls.  Journal bytes are already written (they go
 // to their descriptors directly); they are put on disk and kept, the work
 // files and their directory removed, the line settings put back.
 [[noreturn]] void hard_end(int sig) {
-    for (auto& j : journals)
-        if (j.journal_fd >= 0) ::fsync(j.journal_fd);
-    if (work_dir_made) {
-        for (auto& b : buffers) {
-            for (auto& f : b.work_files) {
-                if (!f.name[0]) continue;
-                char path[sizeof work_dir + 16];
-                char* p = path;
-                char* end = path + sizeof path - 1;
-                append(p, end, work_dir);
-                append(p, end, "/");
-                append(p, end, f.name);
-                *p = '\0';
-                ::unlink(path);
-            }
-        }
-        ::rmdir(work_dir);
-    }
+    if (end_hooks.signal_release) end_hooks.signal_release(work_dir_made ? work_dir : nullptr);
+    if (work_dir_made) ::rmdir(work_dir);
     if (termios_saved && raw_applied) ::tcsetattr(0, TCSANOW, &saved_termios);
     ::_exit(128 + sig);
 }
@@ -364,6 +342,8 @@ void platform_remove_work_dir() {
     work_dir[0] = '\0';
 }
 
+void platform_set_end_hooks(const EndHooks& hooks) { end_hooks = hooks; }
+
 [[noreturn]] void emergency_end() {
     if (end_under_way == 0) {
         end_under_way = 1;
@@ -371,8 +351,7 @@ void platform_remove_work_dir() {
         // A status that says how it ended: the signal's number as a shell
         // would report it, or 1 for end of input and hang-up.
         emergency_status = pending_signal != 0 ? 128 + pending_signal : 1;
-        sync_all_journals();
-        release_buffers();   // work files deleted, journals closed and kept
+        if (end_hooks.release) end_hooks.release();
     } else if (emergency_status == 0) {
         emergency_status = 1;
     }

@@ -1,11 +1,11 @@
 #include "store/buffer.h"
 #include <sys/types.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include "control/fatal.h"
-#include "display/status.h"
 #include "platform/platform.h"
+#include "store/hooks.h"
 
 // Offsets of pages are computed in 64 bits, so that a text of up to 2 GB
 // (8,388,608 pages) can be addressed in its work files.
@@ -57,9 +57,9 @@ unsigned char* stream_buffer(TextBuffer& b, WorkFile& f) {
 void create_output(TextBuffer& b) {
     WorkFile& f = output_file(b);
     char path[4096];
-    if (!work_path(f, path, sizeof path)) fatal_error("Error creating buffer file");
+    if (!work_path(f, path, sizeof path)) store_fatal("Error creating buffer file");
     f.stream = std::fopen(path, "w+b");
-    if (!f.stream) fatal_error("Error creating buffer file");
+    if (!f.stream) store_fatal("Error creating buffer file");
     // Pages go to and from the file in runs: a larger stream buffer turns a
     // pass over a big text into a few thousand transfers instead of a hundred
     // thousand, and a seek inside the buffer costs no transfer at all.
@@ -76,16 +76,16 @@ void position_at(WorkFile& f, PageNum page) {
 }  // namespace
 
 void read_page(WorkFile& f, unsigned char* dst, PageNum page) {
-    if (!f.stream) fatal_error("Error reading data from buffer");
+    if (!f.stream) store_fatal("Error reading data from buffer");
     position_at(f, page);
-    if (std::fread(dst, PAGE_SIZE, 1, f.stream) != 1) fatal_error("Error reading data from buffer");
+    if (std::fread(dst, PAGE_SIZE, 1, f.stream) != 1) store_fatal("Error reading data from buffer");
     f.file_page = page + 1;
 }
 
 void write_page(WorkFile& f, const unsigned char* src, PageNum page) {
-    if (!f.stream) fatal_error("Error writing data from buffer");
+    if (!f.stream) store_fatal("Error writing data from buffer");
     position_at(f, page);
-    if (std::fwrite(src, PAGE_SIZE, 1, f.stream) != 1) fatal_error("Error writing data from buffer");
+    if (std::fwrite(src, PAGE_SIZE, 1, f.stream) != 1) store_fatal("Error writing data from buffer");
     f.file_page = page + 1;
 }
 
@@ -96,7 +96,7 @@ void read_next_page(TextBuffer& b) {
     // file.  The counter saturates so that a long element never wraps round
     // to a second "Working...".
     if (&b - buffers < PAD_BUFFER) {
-        if (page_read_counter == 3) show_working();
+        if (page_read_counter == 3) store_show_working();
         if (page_read_counter < INT16_MAX) ++page_read_counter;
     }
     read_page(input_file(b), b.window + b.window_count, b.next_read_page);
@@ -113,7 +113,7 @@ void flush_pass(TextBuffer& b) {
     // Push the pages to the file now: a write that fails must be reported
     // while the pass is ending, not lost in a buffer.
     if (b.output_created && std::fflush(output_file(b).stream) != 0)
-        fatal_error("Error writing data from buffer");
+        store_fatal("Error writing data from buffer");
 }
 
 
@@ -234,6 +234,26 @@ void make_room(TextBuffer& b) {
         if (b.window_count == WINDOW_SIZE) drop_front_page(b);
     } else {
         drop_front_page(b);
+    }
+}
+
+void unlink_work_files_signal_safe(const char* dir) {
+    // Nothing that allocates or locks: a path put together by hand.
+    auto append = [](char*& p, const char* end, const char* s) {
+        while (*s && p < end) *p++ = *s++;
+    };
+    for (auto& b : buffers) {
+        for (auto& f : b.work_files) {
+            if (!f.name[0]) continue;
+            char path[4096 + 16];
+            char* p = path;
+            const char* end = path + sizeof path - 1;
+            append(p, end, dir);
+            append(p, end, "/");
+            append(p, end, f.name);
+            *p = '\0';
+            ::unlink(path);
+        }
     }
 }
 

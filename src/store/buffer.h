@@ -65,6 +65,10 @@ void write_page(WorkFile& f, const unsigned char* src, PageNum page);
 // Appends the next page of the input work file to the window.
 void read_next_page(TextBuffer& b);
 
+// Deletes the work files of every buffer from dir with async-signal-safe
+// calls only, for an end that comes from inside a signal handler.
+void unlink_work_files_signal_safe(const char* dir);
+
 // Creates the six buffers (init_buffer with MAIN1 .. COM), as start-up does.
 void init_all_buffers();
 // Returns the store to its state before start-up (closes and deletes any

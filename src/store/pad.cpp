@@ -1,10 +1,5 @@
 #include "store/pad.h"
 #include <cstring>
-#include "control/buffers.h"
-#include "display/status.h"
-#include "display/window.h"
-#include "motion/entity.h"
-#include "store/text.h"
 
 PadSlot text_slots[TEXT_SLOT_COUNT]{};
 PadSlot key_table_plain[128]{};
@@ -58,8 +53,8 @@ void store_string_in_slot(PadSlot& slot, const char* s) {
     slot.length = static_cast<int32_t>(std::strlen(s));
 }
 
-void shift_tracked_positions(TextPos reference, int32_t delta) {
-    for (TextPos& t : tracked_positions[current_main]) {
+void shift_tracked(TextPos (&tracked)[TRACKED_COUNT], TextPos reference, int32_t delta) {
+    for (TextPos& t : tracked) {
         if (t > reference) {
             TextPos moved = t + delta;
             t = moved > reference ? moved : reference;
@@ -67,103 +62,45 @@ void shift_tracked_positions(TextPos reference, int32_t delta) {
     }
 }
 
-void copy_range_to_slot(int slot) {
-    PadSlot& s = text_slots[slot];
-    clear_slot(s);
-    int32_t n = entity_range.end - entity_range.start;
-    seek(*current_buffer, entity_range.start);
-    copy_chars(*current_buffer, pad(), n);
-    s.length = n;
+void copy_text_to_slot(TextBuffer& b, TextPos start, int32_t n, PadSlot& slot) {
+    seek(b, start);
+    copy_chars(b, pad(), n);
+    slot.length = n;
 }
 
-void delete_range_to_slot(int slot) {
-    if (slot >= 0) clear_slot(text_slots[slot]);
-    if (error_flag) return;
-    TextBuffer& b = *current_buffer;
-    const TextPos start = entity_range.start;
-    const int32_t n = entity_range.end - start;
-    const int32_t lines = entity_range.end_line - entity_range.start_line;
-
+StoreChange remove_text(TextBuffer& b, TextPos start, int32_t n, PadSlot* keep) {
+    StoreChange change;
+    change.at = start;
+    change.removed = n;
     seek(b, start);
-    if (slot >= 0) {
+    if (keep) {
         copy_chars(b, pad(), n);
         seek(b, start);
     }
     // The last byte is taken on its own: the refresh needs to know whether
     // the range ended at the start of a line.
-    int last = -1;
     if (n > 0) {
         delete_chars(b, n - 1);
-        last = delete_char(b);
+        change.last_removed = delete_char(b);
     }
-    if (slot >= 0) text_slots[slot].length = n;
-    shift_tracked_positions(start, -n);
-
-    const int16_t below = window_bottom;
-    const int16_t above = static_cast<int16_t>(-window_top);
-    if (cursor == start) {
-        // The text after the range moves up under the cursor.
-        if (lines > 0 && lines < below) {
-            if (cursor_column != 1) {
-                scroll_window(static_cast<int16_t>(lines), 1, below);
-                redraw_lines(0, 0);
-            } else {
-                scroll_window(static_cast<int16_t>(lines), 0, below);
-                // The line that moved up under the cursor began before the
-                // range end; what is left of it starts at the cursor.
-                if (last != '\n') redraw_lines(0, 0);
-            }
-            redraw_lines(static_cast<int16_t>(below - lines + 1), below);
-        } else if (lines > 0) {
-            redraw_lines(0, below);
-        } else {
-            redraw_lines(0, 0);
-        }
-    } else {
-        // The range lay before the cursor, which moves back to its start.
-        cursor -= n;
-        cursor_line -= lines;
-        if (lines > 0 && lines < above) {
-            scroll_window(static_cast<int16_t>(-lines), window_top, -1);
-            redraw_lines(0, 0);
-            redraw_lines(window_top, static_cast<int16_t>(window_top + lines - 1));
-        } else if (lines > 0) {
-            redraw_lines(window_top, 0);
-        } else {
-            redraw_lines(0, 0);
-        }
-    }
-    seek(b, cursor);
-    recompute_column(cursor);
+    if (keep) keep->length = n;
+    return change;
 }
 
-void insert_slot_at_cursor(int slot) { insert_pad_text_at_cursor(text_slots[slot]); }
-
-void insert_pad_text_at_cursor(const PadSlot& s) {
-    TextBuffer& b = *current_buffer;
-    seek(b, cursor);
-    if (s.start == 0) return;
+StoreChange insert_slot_text(TextBuffer& b, TextPos at, const PadSlot& s) {
+    StoreChange change;
+    change.at = at;
+    seek(b, at);
+    if (s.start == 0) return change;
     seek(pad(), s.start);
     const int32_t n = s.length;
-    if (n == 0) return;
-    shift_tracked_positions(cursor, n);
+    if (n == 0) return change;
     copy_chars(pad(), b, n);
-    seek(b, cursor);
-
-    int32_t lines = 0;
-    while (find_char_forward(b, '\n', cursor + n)) ++lines;
-    seek(b, cursor);
-
-    const int16_t below = window_bottom;
-    if (lines > 0 && lines < below) {
-        scroll_window(static_cast<int16_t>(-lines), 0, below);
-        redraw_lines(0, static_cast<int16_t>(lines));
-    } else if (lines > 0) {
-        redraw_lines(0, below);
-    } else {
-        redraw_lines(0, 0);
-    }
-    mark_modified();
+    seek(b, at);
+    while (find_char_forward(b, '\n', at + n)) ++change.lines;
+    seek(b, at);
+    change.inserted = n;
+    return change;
 }
 
 void reset_pad_state() {

@@ -1,7 +1,7 @@
 #include "store/text.h"
 #include <string.h>  // memrchr
 #include <cstring>
-#include "control/fatal.h"
+#include "store/hooks.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int get_next_char(TextBuffer& b) {
 
 int get_prev_char(TextBuffer& b) {
     if (b.window_offset == 0) {
-        if (b.pos == 1) fatal_error("Attempt to get before beginning");
+        if (b.pos == 1) store_fatal("Attempt to get before beginning");
         seek(b, b.pos - 1);
         get_next_char(b);
     }
@@ -175,6 +175,36 @@ int find_char_backward(TextBuffer& b, int c, TextPos limit) {
     b.pos = limit;
     b.window_offset = static_cast<int16_t>(offset);
     return 0;
+}
+
+bool read_runs(TextBuffer& b, TextPos from, TextPos to, ReadRun visit, void* context) {
+    TextPos p = from;
+    while (p < to) {
+        seek(b, p);
+        int32_t avail = b.window_count - b.window_offset;
+        if (avail > to - p) avail = to - p;
+        if (avail <= 0) return false;
+        if (!visit(context, b.window + b.window_offset, avail)) return false;
+        p += avail;
+    }
+    return true;
+}
+
+void map_runs(TextBuffer& b, TextPos from, TextPos to, MapRun visit, void* context) {
+    seek(b, from);
+    prepare_change(b);
+    // Page by page as get_next_char would bring them in: the writing pass
+    // carries each changed page to the work file when it leaves the window.
+    TextPos p = from;
+    while (p < to) {
+        if (b.window_offset >= b.window_count) advance_window(b);
+        int32_t n = b.window_count - b.window_offset;
+        if (n > to - p) n = to - p;
+        visit(context, b.window + b.window_offset, n);
+        b.window_offset = static_cast<int16_t>(b.window_offset + n);
+        b.pos += n;
+        p += n;
+    }
 }
 
 void move_bytes(const unsigned char* src, unsigned char* dst, int16_t n) {

@@ -1,7 +1,10 @@
 // The real platform's services that can be tried inside the test process:
 // the locale test, running commands, the private work directory, console
 // input from a pipe and terminal output.
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -277,3 +280,61 @@ TEST_F(PosixPlatformTest, TerminalOutputIsWrittenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the end hooks below say what they were given: they run in a dying
+// child, so they leave a file behind.
+char hook_marker[4096];
+
+void mark(const char* what) {
+    int fd = ::open(hook_marker, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    if (::write(fd, what, std::strlen(what)) < 0) {
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+// The emergency end lets the editor above release what it holds through the
+// hook it registered: the orderly one, and from the signal handler the one
+// given the work directory, after which the platform removes the directory.
+TEST_F(PosixPlatformTest, EmergencyEndsReleaseThroughTheRegisteredHooks) {
+    EnvVar t("TMPDIR", dir.c_str());
+    std::snprintf(hook_marker, sizeof hook_marker, "%s/marker", dir.c_str());
+    EXPECT_EXIT(
+        {
+            EndHooks hooks;
+            hooks.release = [] { mark("released"); };
+            platform_set_end_hooks(hooks);
+            emergency_end();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read(hook_marker), "released");
+
+    EXPECT_EXIT(
+        {
+            const char* w = platform_work_dir();
+            if (!w) std::_Exit(99);
+            std::ofstream(std::string(w) + "/MAIN1.$$1") << "page";
+            EndHooks hooks;
+            hooks.signal_release = [](const char* work_dir) {
+                char path[4096 + 16];
+                std::snprintf(path, sizeof path, "%s/MAIN1.$$1", work_dir ? work_dir : "");
+                ::unlink(path);
+                mark(work_dir ? work_dir : "none");
+            };
+            platform_set_end_hooks(hooks);
+            platform_start();
+            // Asked twice: the handler ends the editor itself.
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
+            std::_Exit(98);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    const std::string work = read(hook_marker);
+    EXPECT_EQ(work.rfind(dir + "/lumo-", 0), 0u) << work;
+    struct stat st;
+    EXPECT_NE(stat(work.c_str(), &st), 0) << "the work directory is removed after the hook";
+}

@@ -1,10 +1,13 @@
 // The paged store: passes, work files, seeking and the progress message.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "control/control.h"
 #include "store/buffer.h"
+#include "store/hooks.h"
 #include "store/store_fixture.h"
 #include "store/text.h"
 
@@ -224,6 +227,38 @@ TEST_F(StoreTest, WorkingShownOnFourthPageReadOnce) {
     EXPECT_EQ(count_of(fake.output, "Working..."), 2);
 }
 
+// The store reaches progress and the fatal end only through the hooks the
+// editor gives it.
+namespace {
+int working_calls = 0;
+}  // namespace
+
+TEST_F(StoreTest, ProgressAndFatalEndGoThroughTheHooks) {
+    TextBuffer& b = buffers[MAIN1];
+    append_text(b, pattern_text(20 * 256));
+    end_pass(b);
+    fake.take_output();
+    StoreHooks hooks;
+    hooks.show_working = [] { ++working_calls; };
+    hooks.fatal = [](const char* message) {
+        std::fprintf(stderr, "hooked: %s\n", message);
+        std::_Exit(7);
+    };
+    set_store_hooks(hooks);
+    working_calls = 0;
+    page_read_counter = 0;
+    while (b.pos <= b.length) get_next_char(b);
+    EXPECT_EQ(working_calls, 1);
+    EXPECT_EQ(count_of(fake.output, "Working..."), 0);
+    EXPECT_EXIT(
+        {
+            seek(b, 1);
+            get_prev_char(b);
+        },
+        ::testing::ExitedWithCode(7), "hooked: Attempt to get before beginning");
+    connect_layers();
+}
+
 TEST_F(StoreTest, PadAndComPagesDoNotCountTowardsWorking) {
     for (TextBuffer* b : {&pad(), &com()}) {
         append_text(*b, pattern_text(20 * 256));
@@ -382,4 +417,18 @@ TEST_F(StoreDeathTest, VanishedWorkFilePageIsFatal) {
             seek(b, 4000);
         },
         [](int) { return true; }, "Error reading data from buffer");
+}
+
+// The end from a signal handler deletes every work file by name alone.
+TEST_F(StoreTest, WorkFilesDeletedFromASignalHandler) {
+    for (TextBuffer* b : {&buffers[MAIN1], &pad()}) {
+        append_text(*b, pattern_text(4 * WINDOW_SIZE));
+        end_pass(*b);
+        ASSERT_TRUE(work_file_exists(*b, 0) || work_file_exists(*b, 1));
+    }
+    unlink_work_files_signal_safe(platform_work_dir());
+    for (TextBuffer* b : {&buffers[MAIN1], &pad()}) {
+        EXPECT_FALSE(work_file_exists(*b, 0));
+        EXPECT_FALSE(work_file_exists(*b, 1));
+    }
 }

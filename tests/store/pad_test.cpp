@@ -6,6 +6,7 @@
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "edit/slots.h"
 #include "motion/entity.h"
 #include "store/pad.h"
 #include "store/store_fixture.h"
@@ -166,6 +167,35 @@ TEST_F(PadTest, TrackedPositionsFollowInsertionsAndDeletions) {
         EXPECT_EQ(tracked_positions[2][7], k.after) << k.reference << " " << k.delta << " " << k.before;
         EXPECT_EQ(tracked_positions[1][7], k.before);
     }
+}
+
+// What the store reports for the text it takes out and puts in.
+TEST_F(PadTest, StoreReportsWhatItChanged) {
+    TextBuffer& b = *current_buffer;
+    set_text("ab\ncd\nef");
+    clear_slot(text_slots[1]);
+    StoreChange cut = remove_text(b, 2, 5, &text_slots[1]);
+    EXPECT_EQ(cut.at, 2);
+    EXPECT_EQ(cut.removed, 5);
+    EXPECT_EQ(cut.inserted, 0);
+    EXPECT_EQ(cut.last_removed, '\n');
+    EXPECT_EQ(b.pos, 2);
+    EXPECT_EQ(text(), "aef");
+    EXPECT_EQ(slot_text(text_slots[1]), "b\ncd\n");
+
+    StoreChange put = insert_slot_text(b, 3, text_slots[1]);
+    EXPECT_EQ(put.at, 3);
+    EXPECT_EQ(put.removed, 0);
+    EXPECT_EQ(put.inserted, 5);
+    EXPECT_EQ(put.lines, 2);
+    EXPECT_EQ(b.pos, 3);
+    EXPECT_EQ(text(), "aeb\ncd\nf");
+
+    StoreChange none = remove_text(b, 4, 0, nullptr);
+    EXPECT_EQ(none.removed, 0);
+    EXPECT_EQ(none.last_removed, -1);
+    EXPECT_EQ(insert_slot_text(b, 1, text_slots[8]).inserted, 0);   // never set
+    EXPECT_EQ(text(), "aeb\ncd\nf");
 }
 
 TEST_F(PadTest, DeleteRangeAfterTheCursor) {

@@ -221,6 +221,55 @@ TEST_F(StoreTest, CopyBetweenBuffersLeavesTheSourceAlone) {
     EXPECT_TRUE(record_sound(pad()));
 }
 
+// Reading run by run hands out every byte of the range once, in order, in
+// runs that never cross the window, and stops when asked to.
+TEST_F(StoreTest, ReadRunsVisitsTheRangeInOrder) {
+    TextBuffer& b = buffers[MAIN1];
+    const std::string text = pattern_text(5000);
+    append_text(b, text);
+    to_reading_pass(b);
+    struct Case { TextPos from, to; } cases[] = {{1, 5001}, {700, 4321}, {257, 258}, {4000, 4000}};
+    for (auto& k : cases) {
+        std::string got;
+        int runs = 0;
+        bool whole = read_runs(b, k.from, k.to, [&](const unsigned char* run, int32_t n) {
+            EXPECT_GT(n, 0);
+            EXPECT_LE(n, WINDOW_SIZE);
+            got.append(reinterpret_cast<const char*>(run), std::size_t(n));
+            ++runs;
+            return true;
+        });
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(got, text.substr(std::size_t(k.from - 1), std::size_t(k.to - k.from))) << k.from;
+        EXPECT_EQ(runs > 1, k.to - k.from > WINDOW_SIZE) << k.from;
+        EXPECT_TRUE(record_sound(b));
+    }
+    int runs = 0;
+    EXPECT_FALSE(read_runs(b, 1, 5001, [&](const unsigned char*, int32_t) { return ++runs < 2; }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(b.writing_pass, 0);
+    EXPECT_EQ(text_of(b), text);
+}
+
+// Mapping in place changes the range only, across pages, in a writing pass
+// that carries the changed pages to the work file.
+TEST_F(StoreTest, MapRunsChangesTheRangeInPlace) {
+    TextBuffer& b = buffers[MAIN1];
+    const std::string text = pattern_text(6000);
+    append_text(b, text);
+    to_reading_pass(b);
+    map_runs(b, 300, 5300, [](unsigned char* run, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) run[i] = static_cast<unsigned char>(run[i] - 'a' + 'A');
+    });
+    EXPECT_EQ(b.pos, 5300);
+    EXPECT_EQ(b.writing_pass, 1);
+    EXPECT_TRUE(record_sound(b));
+    std::string want = text;
+    for (std::size_t i = 299; i < 5299; ++i) want[i] = static_cast<char>(want[i] - 'a' + 'A');
+    EXPECT_EQ(text_of(b), want);
+    EXPECT_EQ(b.length, 6000);
+}
+
 // The store against a plain string over many random operations that cross
 // pages, windows and passes.
 TEST_F(StoreTest, RandomOperationsMatchAStringModel) {
