@@ -425,11 +425,11 @@ def gen_key_file(rng):
         body = g.small_string() + rng.choice([".", "", "", "!/Key:/", "?'Name:'", "%F", "%N"])
         if rng.random() < 0.1:
             body = ":FS" + g.file_arg() + body
-        spec = pre + letter + digits
-        if spec in used and rng.random() < 0.7:
+        key_name = pre + letter + digits
+        if key_name in used and rng.random() < 0.7:
             continue
-        used.add(spec)
-        lines.append(spec + body)
+        used.add(key_name)
+        lines.append(key_name + body)
     # The keys that end the editor should mostly still be there.
     if rng.random() < 0.8:
         lines.append("A017:Q.")
