@@ -20,18 +20,6 @@ protected:
         EditorTest::SetUp();
         start_like_editor();
     }
-    // What the message line shows now.
-    std::string message_line() {
-        term_flush();
-        Screen s;
-        s.feed(fake.output);
-        return s.row(24);
-    }
-    // As the main loop runs a key's string: error_flag starts clear.
-    void run_key(const std::string& s) {
-        error_flag = 0;
-        run(s);
-    }
     void load_com(const std::string& s) {
         clear_buffer(com());
         insert_chars(com(), reinterpret_cast<const unsigned char*>(s.data()),

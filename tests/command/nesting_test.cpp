@@ -26,17 +26,6 @@ protected:
         term_setup();
         screen_reset();
     }
-    std::string message_line() {
-        term_flush();
-        Screen s;
-        s.feed(fake.output);
-        return s.row(24);
-    }
-    // As the main loop runs a key's string: error_flag starts clear.
-    void run_key(const std::string& s) {
-        error_flag = 0;
-        run(s);
-    }
     static std::string groups(int depth, const std::string& inside) {
         return std::string(depth, '(') + inside + std::string(depth, ')');
     }

@@ -35,12 +35,6 @@ protected:
     PadSlot& plain(int code) { return key_slot(0, 0, code); }
     PadSlot& function(int code) { return key_slot(0, 1, code); }
     // The message line as a person sees it.
-    std::string message_line() {
-        term_flush();
-        Screen s;
-        s.feed(fake.output);
-        return s.row(24);
-    }
     // One key through the main loop for every key scripted.
     void press_all() {
         while (!fake.input.empty()) main_iteration();

@@ -48,12 +48,6 @@ protected:
         edit_file(name);
         running = 1;
     }
-    std::string message_line() {
-        term_flush();
-        Screen s;
-        s.feed(fake.output);
-        return s.row(24);
-    }
     bool shown(const std::string& message) {
         term_flush();
         return fake.output.find(message) != std::string::npos;

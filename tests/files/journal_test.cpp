@@ -28,12 +28,6 @@ protected:
         close_all_journals(false);
         EditorTest::TearDown();
     }
-    std::string message_line() {
-        term_flush();
-        Screen s;
-        s.feed(fake.output);
-        return s.row(24);
-    }
     void open_for(int buffer, const char* file_name) {
         current_main = static_cast<int16_t>(buffer);
         current_buffer = &buffers[buffer];

@@ -58,12 +58,6 @@ protected:
     }
 
     // The message line as a person sees it.
-    std::string message_line() {
-        term_flush();
-        Screen s;
-        s.feed(fake.output);
-        return s.row(24);
-    }
 
     mode_t mode_of(const std::string& name) {
         struct stat st;

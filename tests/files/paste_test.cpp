@@ -30,12 +30,6 @@ protected:
         seek(pad(), saved);
         return t;
     }
-    std::string message_line() {
-        term_flush();
-        Screen s;
-        s.feed(fake.output);
-        return s.row(24);
-    }
     void expect_error(const std::string& message) {
         EXPECT_EQ(error_flag, 1);
         EXPECT_EQ(message_line(), message);

@@ -1,4 +1,5 @@
 #include "support/editor_fixture.h"
+#include "support/screen.h"
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -106,4 +107,16 @@ void EditorTest::write_file(const std::string& name, const std::string& bytes) {
 bool EditorTest::file_exists(const std::string& name) {
     struct stat st;
     return stat(name.c_str(), &st) == 0;
+}
+
+std::string EditorTest::message_line() {
+    term_flush();
+    Screen s;
+    s.feed(fake.output);
+    return s.row(24);
+}
+
+void EditorTest::run_key(const std::string& commands) {
+    error_flag = 0;
+    run(commands);
 }

@@ -30,6 +30,11 @@ protected:
     // (without expansion); COM is emptied afterwards.
     void run(const std::string& commands);
 
+    // What the message line (row 24) shows after everything written so far.
+    std::string message_line();
+    // As the main loop runs a key's string: error_flag starts clear.
+    void run_key(const std::string& commands);
+
     // Reads a file in the working directory ("" when missing).
     std::string read_file(const std::string& name);
     void write_file(const std::string& name, const std::string& bytes);
