@@ -68,12 +68,11 @@ void switch_buffer(int16_t n) {
         draw_ruler();
     }
 
-    write_row = cursor_row = 8;
-    window_bottom = 5;
-    window_top = -5;
+    use_window(screen_layout.upper);
+    write_row = cursor_row;
     windows_shown = 2;
     draw_status();
-    redraw_lines(-5, 5);
+    redraw_lines(window_top, window_bottom);
     draw_other_status();
     draw_other_window();
 }

@@ -152,12 +152,10 @@ void parse_command_line(int argc, char** argv) {
 }
 
 void run_editor() {
-    cursor_row = 12;
-    window_top = -9;
-    window_bottom = 10;
+    use_window(screen_layout.single);
 
     set_write_attr(0);
-    set_write_position(12, 1);
+    set_write_position(cursor_row, 1);
     put_screen_string("Lumo (Quillwork) Version ");
     put_screen_string(version_string);
     put_screen_string(" (Small memory configuration)");
@@ -169,7 +167,7 @@ void run_editor() {
     if (file_bindings[MAIN1].input_name)
         edit_file(file_bindings[MAIN1].input_name);
     else
-        set_write_position(12, 1);
+        set_write_position(cursor_row, 1);
 
     read_ruler_file(0);
     draw_ruler();

@@ -1,6 +1,7 @@
 // The main loop: one key at a time, typed into the text or looked up in the
 // key tables, with repeat counts and definitions that compose.
 #include "control/mainloop.h"
+#include "display/layout.h"
 #include "command/answers.h"
 #include "command/executor.h"
 #include "control/buffers.h"
@@ -73,7 +74,7 @@ void main_iteration() {
 KeyCode read_count(KeyCode first_digit) {
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
+    save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);
     erase_row_end();
     put_screen_char(first_digit.code);
     typed_count = static_cast<int16_t>(first_digit.code - '0');

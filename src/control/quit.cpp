@@ -1,5 +1,6 @@
 // The two normal ways out of the editor, and the yes/no question.
 #include "control/quit.h"
+#include "display/layout.h"
 #include "control/buffers.h"
 #include "control/control.h"
 #include "display/status.h"
@@ -49,7 +50,7 @@ void end_unless_refused_or_replaying() {
 int ask_yes_no(const char* prompt) {
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
+    save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);
     put_screen_string(prompt);
     erase_row_end();
     message_shown = 0;

@@ -1,6 +1,7 @@
 // Help screens: the help file is paged through in the window area, 20 rows
 // at a time, while the status, ruler and mode lines stay.
 #include "display/help.h"
+#include "display/layout.h"
 #include <cstdio>
 #include "control/control.h"
 #include "display/status.h"
@@ -15,8 +16,8 @@ constexpr int LINE_END = 0x0A;
 constexpr int FORM_FEED = 0x0C;
 constexpr int CR = 0x0D;
 constexpr int CTRL_Z = 0x1A;
-constexpr int16_t FIRST_ROW = 3;
-constexpr int16_t LAST_ROW = 22;
+constexpr int16_t FIRST_ROW = screen_layout.first_text_row;
+constexpr int16_t LAST_ROW = screen_layout.last_text_row;
 constexpr int16_t EXIT_KEY = 10;
 constexpr int16_t PREV_SCREEN_KEY = 25;
 constexpr int16_t NEXT_SCREEN_KEY = 26;
@@ -80,7 +81,7 @@ KeyCode help_prompt() {
     }
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
+    save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);
     put_screen_string(PROMPT);
     erase_row_end();
     // The prompt must outlive the keys read at it: it is no message that

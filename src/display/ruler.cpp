@@ -2,6 +2,7 @@
 // row 2, edited there with RL and kept in the ruler files ruler0.txt to
 // ruler9.txt.
 #include "display/ruler.h"
+#include "display/layout.h"
 
 #include <cstdio>
 #include <cstring>
@@ -122,7 +123,7 @@ void draw_ruler() {
     int16_t row, attr;
 
     Column column;
-    save_write_state(&row, &column, &attr, 2, 1, ATTR_REVERSE);
+    save_write_state(&row, &column, &attr, screen_layout.ruler_row, 1, ATTR_REVERSE);
     put_screen_string(line);
     restore_write_state(row, column, attr);
 }
@@ -240,7 +241,7 @@ void ruler_key(int code, int16_t& column) {
 void cmd_RL() {
     int16_t saved_row;
     Column saved_column;
-    save_write_state(&saved_row, &saved_column, nullptr, 2, 1, 0);
+    save_write_state(&saved_row, &saved_column, nullptr, screen_layout.ruler_row, 1, 0);
     for (;;) {
         KeyCode k = get_key();
         if (k.function_key_flag) {

@@ -8,9 +8,9 @@
 #include "store/pad.h"
 #include "store/text.h"
 
-int16_t cursor_row = 12;
-int16_t window_top = -9;
-int16_t window_bottom = 10;
+int16_t cursor_row = screen_layout.single.cursor_row;
+int16_t window_top = screen_layout.single.top;
+int16_t window_bottom = screen_layout.single.bottom;
 int16_t windows_shown = 1;
 int16_t other_window = -1;
 
@@ -302,7 +302,7 @@ void draw_other_window() {
     if (other_window < 0 || other_window > 3) {
         const int16_t row = write_row;
         const Column column = write_column;
-        for (int16_t r = 15; r <= 22; ++r) erase_row_at(r);
+        for (int16_t r = screen_layout.lower.first_row(); r <= screen_layout.lower.last_row(); ++r) erase_row_at(r);
         set_write_position(row, column);
     } else {
         const int16_t main_was = current_main;
@@ -323,10 +323,9 @@ void draw_other_window() {
             cursor_line = ctx.cursor_line > 0 ? ctx.cursor_line : 1;
             write_column = ctx.column > 0 ? ctx.column : 1;
         }
-        write_row = cursor_row = 18;
-        window_top = -3;
-        window_bottom = 4;
-        redraw_lines(-3, 4);
+        use_window(screen_layout.lower);
+        write_row = cursor_row;
+        redraw_lines(window_top, window_bottom);
 
         current_main = main_was;
         current_buffer = buffer_was;
@@ -371,26 +370,28 @@ void cmd_WD() {
 void cmd_WC() {
     if (windows_shown == 1) {
         windows_shown = 2;
-        write_row = cursor_row = 8;
-        window_top = -5;
-        window_bottom = 5;
-        redraw_lines(-5, 5);
+        use_window(screen_layout.upper);
+        write_row = cursor_row;
+        redraw_lines(window_top, window_bottom);
         draw_other_status();
         draw_other_window();
     } else {
         windows_shown = 1;
-        write_row = cursor_row = 12;
-        window_bottom = 22 - 12;
-        window_top = 3 - 12;
-        term_set_region(1, 24);
-        redraw_lines(-9, 10);
+        use_window(screen_layout.single);
+        write_row = cursor_row;
+        term_set_region(1, SCREEN_ROWS);
+        redraw_lines(window_top, window_bottom);
     }
 }
 
+void use_window(const WindowGeometry& g) {
+    cursor_row = g.cursor_row;
+    window_top = g.top;
+    window_bottom = g.bottom;
+}
+
 void reset_window_state() {
-    cursor_row = 12;
-    window_top = -9;
-    window_bottom = 10;
+    use_window(screen_layout.single);
     windows_shown = 1;
     other_window = -1;
 }

@@ -2,6 +2,7 @@
 // search string from the text, messages from command strings, the
 // typed-ahead test, a status refresh, and running the command interpreter.
 #include "edit/other.h"
+#include "display/layout.h"
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "display/status.h"
@@ -133,7 +134,7 @@ void cmd_SYS() {
     // Bring the status record up to date now, so that waiting for the key
     // afterwards draws nothing over the other program's output.
     update_status();
-    term_set_region(1, 24);
+    term_set_region(1, SCREEN_ROWS);
     term_erase_screen();
     term_set_cursor(1, 1);
     term_restore();
@@ -149,7 +150,7 @@ void cmd_SYS() {
         term_put_string("\nPress any key to return to Lumo");
         const int16_t row = write_row;
         const Column column = write_column;
-        set_write_position(24, 1);
+        set_write_position(screen_layout.message_row, 1);
         get_key();
         set_write_position(row, column);
     }

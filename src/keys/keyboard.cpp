@@ -2,6 +2,7 @@
 // status refresh while the user pauses, the clearing of the message line,
 // and the hooks for learning and replaying key sequences.
 #include "keys/keyboard.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "edit/learn.h"
@@ -225,7 +226,7 @@ KeyCode get_key() {
     if (message_shown) {
         int16_t row;
         Column column;
-        save_write_state(&row, &column, nullptr, SCREEN_ROWS, 1, 0);
+        save_write_state(&row, &column, nullptr, screen_layout.message_row, 1, 0);
         erase_row_end();
         set_write_position(row, column);
         message_shown = 0;

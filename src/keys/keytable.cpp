@@ -1,4 +1,5 @@
 #include "keys/keytable.h"
+#include "display/layout.h"
 #include <cstdio>
 #include <cstring>
 #include "command/answers.h"
@@ -128,7 +129,7 @@ int open_prompt(int token, int16_t& row, Column& col, int16_t& attr, int32_t& re
         }
         seek(com(), com().pos - 1);
         delete_char(com());
-        save_write_state(&row, &col, &attr, 24, 1, ATTR_BOLD);
+        save_write_state(&row, &col, &attr, screen_layout.message_row, 1, ATTR_BOLD);
         message_shown = 0;
         if (!take_prompt_text(d)) {
             restore_write_state(row, col, attr);
