@@ -1,6 +1,7 @@
 // The main loop: one key at a time, typed into the text or looked up in the
 // key tables, with repeat counts and definitions that compose.
 #include "control/mainloop.h"
+#include "store/chars.h"
 #include "display/layout.h"
 #include "command/answers.h"
 #include "command/executor.h"
@@ -18,7 +19,6 @@ int16_t composition_done{};
 
 namespace {
 
-constexpr int DEL = 127;
 constexpr int CTRL_U = 21;
 constexpr int16_t MAX_COUNT = 32767;
 

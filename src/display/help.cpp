@@ -1,6 +1,7 @@
 // Help screens: the help file is paged through in the window area, 20 rows
 // at a time, while the status, ruler and mode lines stay.
 #include "display/help.h"
+#include "store/chars.h"
 #include "display/layout.h"
 #include <cstdio>
 #include "control/control.h"
@@ -12,16 +13,11 @@ int16_t help_page = 1;
 
 namespace {
 
-constexpr int LINE_END = 0x0A;
-constexpr int FORM_FEED = 0x0C;
-constexpr int CR = 0x0D;
-constexpr int CTRL_Z = 0x1A;
 constexpr int16_t FIRST_ROW = screen_layout.first_text_row;
 constexpr int16_t LAST_ROW = screen_layout.last_text_row;
 constexpr int16_t EXIT_KEY = 10;
 constexpr int16_t PREV_SCREEN_KEY = 25;
 constexpr int16_t NEXT_SCREEN_KEY = 26;
-constexpr int DEL = 127;
 constexpr const char* PROMPT = "Space or Exit; Return or Next Screen; BS or Prev Screen";
 
 // The help file read as text: CR LF is one line end, a lone CR stays, and
@@ -38,7 +34,7 @@ int next_help_char() {
     }
     if (c == CR) {
         int d = std::fgetc(help_file);
-        if (d == LINE_END) return LINE_END;
+        if (d == LF) return LF;
         if (d != EOF) std::ungetc(d, help_file);
     }
     return c;
@@ -103,7 +99,7 @@ void seek_help_page(int16_t n) {
     for (int16_t passed = 0; passed < n - 1;) {
         int c = next_help_char();
         if (c == EOF) break;
-        if (c == FORM_FEED) ++passed;
+        if (c == FF) ++passed;
     }
 }
 
@@ -125,7 +121,7 @@ void cmd_H() {
             if (meaning(help_prompt()) != HelpKey::back) break;
             back_one_page();
             set_write_position(FIRST_ROW, 1);
-        } else if (c == LINE_END) {
+        } else if (c == LF) {
             if (write_row < LAST_ROW) {
                 erase_row_end();
                 set_write_position(static_cast<int16_t>(write_row + 1), 1);
@@ -135,7 +131,7 @@ void cmd_H() {
             if (k == HelpKey::leave) break;
             if (k == HelpKey::back) back_one_page();
             set_write_position(FIRST_ROW, 1);
-        } else if (c == FORM_FEED) {
+        } else if (c == FF) {
             HelpKey k = meaning(help_prompt());
             if (k == HelpKey::leave) break;
             if (k == HelpKey::back)

@@ -2,6 +2,7 @@
 // row 2, edited there with RL and kept in the ruler files ruler0.txt to
 // ruler9.txt.
 #include "display/ruler.h"
+#include "store/chars.h"
 #include "display/layout.h"
 
 #include <cstdio>
@@ -19,11 +20,10 @@ int16_t right_margin = 1;
 int16_t indent_column = 1;
 int16_t auto_indent = 0;
 int16_t justify = 0;
-int16_t tab_stops[133];
+int16_t tab_stops[LAST_COLUMN + 1];
 
 namespace {
 
-constexpr int16_t LAST_COLUMN = 132;
 constexpr int16_t CURSOR_LEFT_KEY = 28;
 constexpr int16_t CURSOR_RIGHT_KEY = 30;
 

@@ -1,4 +1,5 @@
 #include "display/window.h"
+#include "store/chars.h"
 #include <cstring>
 #include "control/buffers.h"
 #include "display/ruler.h"
@@ -23,14 +24,12 @@ const char* const control_names[32] = {
     "<CAN>", "<EM>",  "<SUB>", "<ESC>", "<FS>",  "<GS>",  "<RS>",  "<US>",
 };
 
-// Tabs never run past the widest screen's last column.
-constexpr int16_t TAB_LIMIT = 132;
 
 // 0 to 8 columns for any column a line can reach.
 int16_t tab_width(Column col) {
     Column next = ((col - 1) / 8 + 1) * 8 + 1;
-    if (col < TAB_LIMIT && next > TAB_LIMIT) next = TAB_LIMIT;
-    if (col == TAB_LIMIT) return 0;
+    if (col < LAST_COLUMN && next > LAST_COLUMN) next = LAST_COLUMN;
+    if (col == LAST_COLUMN) return 0;
     return static_cast<int16_t>(next - col);
 }
 

@@ -2,6 +2,7 @@
 // search string from the text, messages from command strings, the
 // typed-ahead test, a status refresh, and running the command interpreter.
 #include "edit/other.h"
+#include "store/chars.h"
 #include "display/layout.h"
 #include "command/executor.h"
 #include "control/buffers.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int LINE_END = '\n';
 constexpr int16_t ENTITY_MOVE = 1;
 
 int toggled(int c) {
@@ -78,7 +78,7 @@ void cmd_OL() {
     TextBuffer& b = *current_buffer;
     for (int16_t i = 0; i < command_count; ++i) {
         seek(b, cursor);
-        insert_char(b, LINE_END);
+        insert_char(b, LF);
         shift_tracked_positions(cursor, 1);
         if (cursor_column == 1) {
             // The whole cursor line moves down; what is left at the cursor

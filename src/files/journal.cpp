@@ -14,6 +14,7 @@
 // Whichever moment a kill hits, one of the two journals matches the file
 // on disk, and the next start replays that one.
 #include "files/journal.h"
+#include "store/chars.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -213,7 +214,7 @@ bool read_header(int fd, Header& h) {
 // definitions learned and changed.
 
 constexpr uint64_t SCALAR_VALUES = 32;
-constexpr uint64_t STATE_VALUES = SCALAR_VALUES + 132 + TRACKED_COUNT;
+constexpr uint64_t STATE_VALUES = SCALAR_VALUES + LAST_COLUMN + TRACKED_COUNT;
 
 void state_scalars(std::string& out, bool with_pad) {
     const int m = current_main;
@@ -228,7 +229,7 @@ void state_scalars(std::string& out, bool with_pad) {
     static_assert(sizeof v / sizeof v[0] == SCALAR_VALUES);
     put_u64(out, STATE_VALUES);
     for (int64_t x : v) put_u64(out, static_cast<uint64_t>(x));
-    for (int c = 1; c <= 132; ++c) put_u64(out, static_cast<uint64_t>(static_cast<int64_t>(tab_stops[c])));
+    for (int c = 1; c <= LAST_COLUMN; ++c) put_u64(out, static_cast<uint64_t>(static_cast<int64_t>(tab_stops[c])));
     for (int i = 0; i < TRACKED_COUNT; ++i) put_u64(out, static_cast<uint64_t>(static_cast<int64_t>(tracked_positions[m][i])));
     out += with_pad ? '\1' : '\0';
     if (with_pad) put_u64(out, static_cast<uint64_t>(pad().length));
@@ -390,7 +391,7 @@ void apply_state_record(JournalState& j, Extra& x, uint64_t length) {
     learned_key.code = i16();
     learned_key.prefix_flag = i16();
     learned_key.function_key_flag = i16();
-    for (int c = 1; c <= 132; ++c) tab_stops[c] = i16();
+    for (int c = 1; c <= LAST_COLUMN; ++c) tab_stops[c] = i16();
     for (int t = 0; t < TRACKED_COUNT; ++t) tracked_positions[m][t] = static_cast<TextPos>(v[k++]);
 
     if (with_pad) {

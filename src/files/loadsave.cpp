@@ -1,6 +1,7 @@
 // Loading text files into the main buffers and saving them back, with the
 // ".BAK" copy, and the file commands FE, FS, FG and Z.
 #include "files/loadsave.h"
+#include "store/chars.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,9 +30,6 @@ FileBinding file_bindings[4]{};
 
 namespace {
 
-constexpr unsigned char CTRL_Z = 0x1A;
-constexpr unsigned char CR = 0x0D;
-constexpr unsigned char LF = 0x0A;
 // One insertion call per line, or per 127 characters of a longer line.
 constexpr int CHUNK_SIZE = 127;
 // Disk transfers are this large so that loading and saving run near the

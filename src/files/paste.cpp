@@ -2,6 +2,7 @@
 // in the editor's disk format: CR LF line ends, and the first Ctrl-Z ends
 // the text on reading.
 #include "files/paste.h"
+#include "store/chars.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +15,6 @@
 
 namespace {
 
-constexpr unsigned char LF = 0x0A;
-constexpr unsigned char FF = 0x0C;
-constexpr unsigned char CR = 0x0D;
-constexpr unsigned char CTRL_Z = 0x1A;
 constexpr int BLOCK = 256;
 constexpr int PASTE_SLOT = 4;
 constexpr int PRINT_LINES = 60;

@@ -2,6 +2,7 @@
 // status refresh while the user pauses, the clearing of the message line,
 // and the hooks for learning and replaying key sequences.
 #include "keys/keyboard.h"
+#include "store/chars.h"
 #include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
@@ -77,7 +78,6 @@ int sequence_byte() {
     return b;
 }
 
-constexpr int ESC = 27;
 
 // Function key number of the cursor keys, common to the CSI and SS3 forms;
 // -1 for any other byte.

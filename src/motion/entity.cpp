@@ -4,6 +4,7 @@
 // point.  After reporting an error it returns at once; the range stays as far
 // as it had got.
 #include "motion/entity.h"
+#include "store/chars.h"
 #include <cstring>
 #include "command/executor.h"
 #include "command/tables.h"
@@ -25,8 +26,6 @@ int32_t last_vertical_line = 0;
 
 namespace {
 
-constexpr int LF = 10;
-constexpr int FF = 12;
 
 // Set while parse_entity_argument runs a handler: the entity is then the
 // argument of a command, whose lookup has already moved the executor's record

@@ -5,6 +5,7 @@
 // with the byte scans of the store; only at a candidate is the rest compared
 // character by character, and that comparison may run across line ends.
 #include "motion/search.h"
+#include "store/chars.h"
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "display/status.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int LF = 10;
 const char* const END_REACHED = "End of buffer reached";
 const char* const BEGINNING_REACHED = "Beginning of buffer reached";
 

@@ -1,0 +1,14 @@
+// Characters with a meaning of their own in texts, files and key input, and
+// the last column a line is laid out to.  Shared by every layer.
+#pragma once
+#include <cstdint>
+
+constexpr int LF = 0x0A;      // ends a line in a buffer
+constexpr int FF = 0x0C;      // separates pages
+constexpr int CR = 0x0D;      // with LF, ends a line in a file on disk
+constexpr int CTRL_Z = 0x1A;  // ends a text file on disk
+constexpr int ESC = 0x1B;     // starts a key's escape sequence
+constexpr int DEL = 0x7F;     // sent by most Backspace keys
+
+// Tab stops, margins and the widest screen stop here.
+constexpr int16_t LAST_COLUMN = 132;
