@@ -6,12 +6,13 @@
 #include "display/status.h"
 #include "display/window.h"
 #include "files/journal.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
 #include "store/text.h"
 
 int16_t command_count = 1;
-int16_t command_direction = 1;
-int16_t current_direction = 1;
+int16_t command_direction = FORWARD;
+int16_t current_direction = FORWARD;
 unsigned char last_char{};
 char string_argument[129]{};
 int16_t string_argument_length{};
@@ -85,7 +86,7 @@ void entity_move(int c) {
     entity_direction = command_direction;
     parse_entity_name();
     if (failure_flag) return;
-    undo_kind = 1;
+    undo_kind = UNDO_MOVE;
     undo_record_stale = false;
     // The distance the cursor actually went: a move whose range lies on the
     // other side of it (BB forward, EB backward) leaves it where it was.
@@ -94,7 +95,7 @@ void entity_move(int c) {
     show_move();
     move_distance_chars = cursor - from;
     move_distance_lines = cursor_line - from_line;
-    if (error_flag) undo_kind = 0;
+    if (error_flag) undo_kind = UNDO_NONE;
 }
 
 // A group: its elements count times, or until an error or skipping ends it
@@ -247,7 +248,7 @@ void execute_command() {
             previous_undo_kind = undo_kind;
             undo_kind = e.undo_kind;
             if (!failure_flag || !e.skip_when_failing) e.handler();
-            if (error_flag) undo_kind = 0;
+            if (error_flag) undo_kind = UNDO_NONE;
             undo_record_stale = false;
             return;
         }
@@ -313,20 +314,20 @@ void set_range_at_cursor() {
     entity_range.start = entity_range.end = cursor;
     entity_range.start_line = entity_range.end_line = cursor_line;
     entity_count = 1;
-    entity_direction = 1;
+    entity_direction = FORWARD;
     seek(*current_buffer, cursor);
 }
 
 void reset_executor_state() {
     command_count = 1;
-    command_direction = 1;
-    current_direction = 1;
+    command_direction = FORWARD;
+    current_direction = FORWARD;
     last_char = 0;
     std::memset(string_argument, 0, sizeof string_argument);
     string_argument_length = 0;
     failure_flag = 0;
-    undo_kind = 0;
-    previous_undo_kind = 0;
+    undo_kind = UNDO_NONE;
+    previous_undo_kind = UNDO_NONE;
     move_distance_chars = 0;
     move_distance_lines = 0;
     undo_record_stale = false;

@@ -11,6 +11,11 @@ extern char string_argument[129];
 // Characters in string_argument (it may hold NUL bytes of its own).
 extern int16_t string_argument_length;
 extern int16_t failure_flag;
+// Undo kinds: what UM can take back of the element before it.
+constexpr int16_t UNDO_NONE = 0;
+constexpr int16_t UNDO_MOVE = 1;
+constexpr int16_t UNDO_SUBSTITUTE = 2;
+constexpr int16_t UNDO_DELETE = 3;
 extern int16_t undo_kind;
 extern int16_t previous_undo_kind;
 extern int32_t move_distance_chars;

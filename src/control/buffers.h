@@ -1,9 +1,9 @@
 // The current buffer, its editing state, and switching between main buffers.
 #pragma once
 #include <cstdint>
-#include "store/chars.h"
-#include "store/buffer.h"
 #include "display/terminal.h"
+#include "store/buffer.h"
+#include "store/chars.h"
 
 extern TextBuffer* current_buffer;
 extern int16_t current_main;

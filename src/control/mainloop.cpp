@@ -1,16 +1,16 @@
 // The main loop: one key at a time, typed into the text or looked up in the
 // key tables, with repeat counts and definitions that compose.
 #include "control/mainloop.h"
-#include "store/chars.h"
-#include "display/layout.h"
 #include "command/answers.h"
 #include "command/executor.h"
 #include "control/buffers.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "edit/typing.h"
 #include "files/journal.h"
 #include "keys/keytable.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -19,7 +19,6 @@ int16_t composition_done{};
 
 namespace {
 
-constexpr int CTRL_U = 21;
 constexpr int16_t MAX_COUNT = 32767;
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -50,7 +49,7 @@ void main_iteration() {
 
     // Text typed after the select point is shown highlighted, like the
     // rest of the select range.
-    TextPos select_point = (current_main >= 0 && current_main < 4) ? tracked_positions[current_main][0] : 0;
+    TextPos select_point = (current_main >= 0 && current_main < 4) ? tracked_positions[current_main][TRACKED_SELECT] : 0;
     if (select_point != 0) {
         int16_t wanted = select_point <= cursor ? ATTR_REVERSE : 0;
         if (write_attr != wanted) set_write_attr(wanted);

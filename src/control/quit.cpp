@@ -1,8 +1,8 @@
 // The two normal ways out of the editor, and the yes/no question.
 #include "control/quit.h"
-#include "display/layout.h"
 #include "control/buffers.h"
 #include "control/control.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "files/journal.h"

@@ -1,13 +1,14 @@
 // Help screens: the help file is paged through in the window area, 20 rows
 // at a time, while the status, ruler and mode lines stay.
 #include "display/help.h"
-#include "store/chars.h"
-#include "display/layout.h"
 #include <cstdio>
 #include "control/control.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "keys/keyboard.h"
+#include "store/chars.h"
 
 int16_t help_page = 1;
 
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int16_t FIRST_ROW = screen_layout.first_text_row;
 constexpr int16_t LAST_ROW = screen_layout.last_text_row;
-constexpr int16_t EXIT_KEY = 10;
-constexpr int16_t PREV_SCREEN_KEY = 25;
-constexpr int16_t NEXT_SCREEN_KEY = 26;
 constexpr const char* PROMPT = "Space or Exit; Return or Next Screen; BS or Prev Screen";
 
 // The help file read as text: CR LF is one line end, a lone CR stays, and
@@ -47,8 +45,8 @@ bool is_backspace(int code) { return code == '\b' || code == DEL; }
 
 HelpKey meaning(const KeyCode& k) {
     if (k.function_key_flag) {
-        if (k.code == PREV_SCREEN_KEY) return HelpKey::back;
-        if (k.code == NEXT_SCREEN_KEY) return HelpKey::next;
+        if (k.code == KEY_PREV_SCREEN) return HelpKey::back;
+        if (k.code == KEY_NEXT_SCREEN) return HelpKey::next;
         return HelpKey::leave;
     }
     if (is_backspace(k.code)) return HelpKey::back;
@@ -58,7 +56,7 @@ HelpKey meaning(const KeyCode& k) {
 
 bool is_help_key(const KeyCode& k) {
     if (k.function_key_flag)
-        return k.code == EXIT_KEY || k.code == NEXT_SCREEN_KEY || k.code == PREV_SCREEN_KEY;
+        return k.code == KEY_EXIT || k.code == KEY_NEXT_SCREEN || k.code == KEY_PREV_SCREEN;
     return k.code == ' ' || k.code == CR || is_backspace(k.code);
 }
 

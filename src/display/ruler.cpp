@@ -2,8 +2,8 @@
 // row 2, edited there with RL and kept in the ruler files ruler0.txt to
 // ruler9.txt.
 #include "display/ruler.h"
-#include "store/chars.h"
 #include "display/layout.h"
+#include "store/chars.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,8 +24,6 @@ int16_t tab_stops[LAST_COLUMN + 1];
 
 namespace {
 
-constexpr int16_t CURSOR_LEFT_KEY = 28;
-constexpr int16_t CURSOR_RIGHT_KEY = 30;
 
 bool in_columns(long n) { return n >= 1 && n <= LAST_COLUMN; }
 
@@ -246,8 +244,8 @@ void cmd_RL() {
         KeyCode k = get_key();
         if (k.function_key_flag) {
             if (k.prefix_flag) show_error("Illegal character");
-            else if (k.code == CURSOR_RIGHT_KEY) { if (write_column < LAST_COLUMN) ++write_column; }
-            else if (k.code == CURSOR_LEFT_KEY) { if (write_column > 1) --write_column; }
+            else if (k.code == KEY_RIGHT) { if (write_column < LAST_COLUMN) ++write_column; }
+            else if (k.code == KEY_LEFT) { if (write_column > 1) --write_column; }
             else show_error("Illegal character");
             continue;
         }

@@ -1,12 +1,13 @@
 #include "display/status.h"
-#include "display/layout.h"
 #include "command/executor.h"
 #include "control/buffers.h"
+#include "display/layout.h"
 #include "display/terminal.h"
 #include "display/window.h"
 #include "edit/learn.h"
 #include "edit/typing.h"
 #include "files/loadsave.h"
+#include "motion/direction.h"
 
 StatusShown status_shown{};
 int16_t message_shown = 0;
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int16_t STATUS_ATTR = ATTR_BOLD | ATTR_REVERSE;
 constexpr int16_t MODE_ATTR = ATTR_REVERSE;
-constexpr int16_t FORWARD = 1;
 
 void put_file_name(int16_t n) {
     put_screen_string("File: ");

@@ -1,11 +1,12 @@
 #include "display/window.h"
-#include "store/chars.h"
 #include <cstring>
 #include "control/buffers.h"
 #include "display/ruler.h"
 #include "display/status.h"
 #include "display/terminal.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -35,7 +36,7 @@ int16_t tab_width(Column col) {
 
 bool shown_as_itself(int c) { return (c >= 32 && c <= 126) || (c >= 161 && c <= 254); }
 
-TextPos select_point() { return tracked_positions[current_main][0]; }
+TextPos select_point() { return tracked_positions[current_main][TRACKED_SELECT]; }
 
 void erase_row_at(int16_t row) {
     set_write_position(row, 1);
@@ -51,8 +52,6 @@ void erase_rows_holding_text(int16_t from, int16_t to) {
 void set_attr_if_different(int16_t a) {
     if (write_attr != a) set_write_attr(a);
 }
-
-constexpr int16_t FORWARD = 1;
 
 }  // namespace
 
@@ -340,7 +339,7 @@ void draw_other_window() {
 }
 
 void cmd_RS() {
-    tracked_positions[current_main][0] = 0;
+    tracked_positions[current_main][TRACKED_SELECT] = 0;
     set_write_attr(0);
     redraw_lines(window_top, window_bottom);
     // Ends the command string like an error, without a message.

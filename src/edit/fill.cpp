@@ -1,14 +1,15 @@
 // Fill, centre and word wrap: laying text out between the ruler's margins.
 // TF and TAD read their entity argument; CL takes none.
 #include "edit/fill.h"
-#include "store/chars.h"
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "display/ruler.h"
 #include "display/status.h"
 #include "display/window.h"
 #include "edit/typing.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -20,8 +21,6 @@ namespace {
 // range and the character the cursor stood on.
 constexpr int RANGE_END = 11;
 constexpr int CURSOR_CHAR = 12;
-// Removed leading blanks go where UU finds them.
-constexpr int BLANKS_SLOT = 3;
 
 TextBuffer& buf() { return *current_buffer; }
 TextPos& tracked(int i) { return tracked_positions[current_main][i]; }
@@ -52,11 +51,11 @@ void move_cursor_to(TextPos p) {
     set_range_at_cursor();
     if (p > cursor) {
         entity_range.end = p;
-        entity_direction = 1;
+        entity_direction = FORWARD;
         count_lines_forward(p);
     } else {
         entity_range.start = p;
-        entity_direction = -1;
+        entity_direction = REVERSE;
         count_lines_backward(p);
     }
     show_move();
@@ -307,7 +306,7 @@ void cmd_TAD() {
             if (c != LF) {
                 int target = first_col;
                 for (int16_t i = 0; i < count; ++i) {
-                    if (direction == 1) {
+                    if (direction == FORWARD) {
                         int k = target + 1;
                         while (k < LAST_COLUMN && !tab_stops[k]) ++k;
                         target = k > LAST_COLUMN ? LAST_COLUMN : k;
@@ -319,7 +318,7 @@ void cmd_TAD() {
                         target = k < 1 ? 1 : k;
                     }
                 }
-                if (direction == 1) {
+                if (direction == FORWARD) {
                     p += insert_indentation(p, first_col, target);
                 } else {
                     // The new blanks go in front of the first non-blank
@@ -374,7 +373,8 @@ void cmd_CL() {
     entity_range.start = line;
     entity_range.end = first;
     entity_range.start_line = entity_range.end_line = cursor_line;
-    delete_range_to_slot(BLANKS_SLOT);
+    // Removed leading blanks go where UU finds them.
+    delete_range_to_slot(SLOT_REMOVED);
 
     seek(b, line);
     const int32_t n = (find_char_forward(b, LF, b.length + 1) ? b.pos : b.length + 1) - line;

@@ -2,22 +2,22 @@
 // search string from the text, messages from command strings, the
 // typed-ahead test, a status refresh, and running the command interpreter.
 #include "edit/other.h"
-#include "store/chars.h"
-#include "display/layout.h"
 #include "command/executor.h"
 #include "control/buffers.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
 #include "keys/keyboard.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
 #include "platform/platform.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
 namespace {
 
-constexpr int16_t ENTITY_MOVE = 1;
 
 int toggled(int c) {
     if (c >= 'a' && c <= 'z') return c - ('a' - 'A');
@@ -57,7 +57,7 @@ void toggle_range() {
 bool characters_at_cursor(int32_t count) {
     set_range_at_cursor();
     entity_count = static_cast<int16_t>(count);
-    entity_direction = 1;
+    entity_direction = FORWARD;
     ent_C();
     return entity_range.end - entity_range.start == count;
 }
@@ -94,19 +94,19 @@ void cmd_OL() {
 }
 
 void cmd_CE() {
-    if (tracked_positions[current_main][0] != 0) {
+    if (tracked_positions[current_main][TRACKED_SELECT] != 0) {
         set_range_at_cursor();
         ent_SR();
         if (error_flag) return;
         toggle_range();
-    } else if (previous_undo_kind == ENTITY_MOVE && last_entity_kind == KIND_SEARCH) {
-        if (!characters_at_cursor(text_slots[0].length)) return;
+    } else if (previous_undo_kind == UNDO_MOVE && last_entity_kind == KIND_SEARCH) {
+        if (!characters_at_cursor(text_slots[SLOT_SEARCH].length)) return;
         toggle_range();
     } else {
         if (!characters_at_cursor(1)) return;
         toggle_range();
         // The cursor steps over the character, as a move of one does.
-        entity_direction = 1;
+        entity_direction = FORWARD;
         show_move();
     }
     mark_modified();
@@ -124,7 +124,7 @@ void cmd_OM() {
 
 void cmd_SL() {
     if (!parse_entity_argument() || failure_flag) return;
-    copy_range_to_slot(0);
+    copy_range_to_slot(SLOT_SEARCH);
     seek(*current_buffer, cursor);
 }
 

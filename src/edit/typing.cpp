@@ -1,7 +1,6 @@
 // Typing, insert and delete: the one road by which typed characters enter
 // the text, and the small commands around it.
 #include "edit/typing.h"
-#include "store/chars.h"
 #include <cstring>
 #include "command/executor.h"
 #include "control/buffers.h"
@@ -10,7 +9,9 @@
 #include "display/terminal.h"
 #include "display/window.h"
 #include "edit/fill.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -209,7 +210,7 @@ void cmd_I() {
     shift_tracked_positions(cursor, n);
     set_range_at_cursor();
     entity_count = n;
-    entity_direction = 1;
+    entity_direction = FORWARD;
     ent_C();
     int32_t lines = entity_range.end_line - cursor_line;
     cursor = entity_range.end;
@@ -253,8 +254,8 @@ void cmd_TAB() {
 }
 
 void cmd_OS() { replace_mode = replace_mode ? 0 : 1; }
-void cmd_A() { current_direction = 1; }
-void cmd_B() { current_direction = -1; }
+void cmd_A() { current_direction = FORWARD; }
+void cmd_B() { current_direction = REVERSE; }
 
 void cmd_LS() {
     indent_column = static_cast<int16_t>(cursor_column > LAST_COLUMN ? LAST_COLUMN : cursor_column);

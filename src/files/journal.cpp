@@ -14,13 +14,12 @@
 // Whichever moment a kill hits, one of the two journals matches the file
 // on disk, and the next start replays that one.
 #include "files/journal.h"
-#include "store/chars.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +38,7 @@
 #include "files/save_phase.h"
 #include "keys/keyboard.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -248,7 +248,7 @@ void put_slot_tables(std::string& out) {
     put(key_table_prefixed, 128);
     put(key_table_prefixed_function, 49);
 }
-constexpr std::size_t SLOT_TABLE_BYTES = (TEXT_SLOT_COUNT + 128 + 49 + 128 + 49) * 16;
+constexpr std::size_t SLOT_TABLE_BYTES = (TEXT_SLOT_COUNT + 2 * (CODE_KEY_SLOTS + FUNCTION_KEY_SLOTS)) * 16;
 
 // Writes a whole state record to fd: PAD's text goes out as a stream from
 // its window, never gathered in memory.

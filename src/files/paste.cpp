@@ -2,7 +2,6 @@
 // in the editor's disk format: CR LF line ends, and the first Ctrl-Z ends
 // the text on reading.
 #include "files/paste.h"
-#include "store/chars.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,13 +9,13 @@
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "display/status.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
 namespace {
 
 constexpr int BLOCK = 256;
-constexpr int PASTE_SLOT = 4;
 constexpr int PRINT_LINES = 60;
 
 // Opens name for reading; directories are refused like missing files.
@@ -161,7 +160,7 @@ void cmd_PL() {
         show_error("Could not open paste file");
         return;
     }
-    PadSlot& s = text_slots[PASTE_SLOT];
+    PadSlot& s = text_slots[SLOT_PASTE];
     clear_slot(s);
     TextFileReader in(fd);
     unsigned char block[BLOCK];
@@ -187,7 +186,7 @@ void cmd_PS() {
         show_error("Could not create paste file");
         return;
     }
-    const PadSlot& s = text_slots[PASTE_SLOT];
+    const PadSlot& s = text_slots[SLOT_PASTE];
     BlockWriter out(fd);
     if (s.start != 0) {
         TextBuffer& p = pad();

@@ -2,13 +2,13 @@
 // status refresh while the user pauses, the clearing of the message line,
 // and the hooks for learning and replaying key sequences.
 #include "keys/keyboard.h"
-#include "store/chars.h"
 #include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "edit/learn.h"
 #include "files/journal.h"
 #include "platform/platform.h"
+#include "store/chars.h"
 
 int16_t prefix_flag{};
 int16_t function_key_flag{};
@@ -18,7 +18,6 @@ namespace {
 // Bytes typed ahead that the look for Ctrl-C took from the console while a
 // command string ran: they are read, in order, before the console's.
 constexpr int AHEAD_SIZE = 4096;
-constexpr unsigned char CTRL_C = 3;
 unsigned char ahead[AHEAD_SIZE];
 int ahead_first = 0;
 int ahead_count = 0;
@@ -83,10 +82,10 @@ int sequence_byte() {
 // -1 for any other byte.
 int cursor_key(int b) {
     switch (b) {
-        case 'A': return 27;
-        case 'B': return 29;
-        case 'C': return 30;
-        case 'D': return 28;
+        case 'A': return KEY_UP;
+        case 'B': return KEY_DOWN;
+        case 'C': return KEY_RIGHT;
+        case 'D': return KEY_LEFT;
         default: return -1;
     }
 }
@@ -144,10 +143,10 @@ int decode_ss3() {
     int b = sequence_byte();
     int fk = cursor_key(b);
     if (fk >= 0) return fk;
-    if (b >= 'P' && b <= 'S') return 44 + (b - 'P');
-    if (b == 'M') return 48;
-    if (b >= 'l' && b <= 'n') return 41 + (b - 'l');
-    if (b >= 'p' && b <= 'y') return 31 + (b - 'p');
+    if (b >= 'P' && b <= 'S') return PREFIX_KEY + (b - 'P');
+    if (b == 'M') return KEY_KEYPAD_ENTER;
+    if (b >= 'l' && b <= 'n') return KEY_KEYPAD_COMMA + (b - 'l');
+    if (b >= 'p' && b <= 'y') return KEY_KEYPAD_0 + (b - 'p');
     return -1;
 }
 

@@ -1,14 +1,15 @@
 #include "keys/keytable.h"
-#include "display/layout.h"
 #include <cstdio>
 #include <cstring>
 #include "command/answers.h"
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "control/fatal.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "files/loadsave.h"
+#include "store/chars.h"
 #include "store/text.h"
 
 namespace {
@@ -213,13 +214,13 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
         bool function = k.function_key_flag != 0;
         bool prefixed = k.prefix_flag != 0;
         int c = k.code;
-        if ((!function && c == 13) || (function && !prefixed && (c == 16 || c == 48))) break;
-        if (!function && c == 21) {
+        if ((!function && c == CR) || (function && !prefixed && (c == KEY_DO || c == KEY_KEYPAD_ENTER))) break;
+        if (!function && c == CTRL_U) {
             restore_write_state(row, col, attr);
             show_error("Cancelled");
             return false;
         }
-        if (!function && c == 127) {
+        if (!function && c == DEL) {
             if (com().pos > answer_start) {
                 seek(com(), com().pos - 1);
                 int gone = delete_char(com());
@@ -229,12 +230,12 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
                 for (int i = 0; i < w; ++i) put_screen_char(' ');
                 write_column -= w;
             }
-        } else if (function && !prefixed && c == 28) {
+        } else if (function && !prefixed && c == KEY_LEFT) {
             if (com().pos > answer_start) {
                 int back = get_prev_char(com());
                 write_column -= echo_width(back);
             }
-        } else if (function && !prefixed && c == 30) {
+        } else if (function && !prefixed && c == KEY_RIGHT) {
             if (com().pos < answer_end)
                 write_column += echo_width(com_char());
         } else if (function || prefixed) {

@@ -12,3 +12,6 @@ constexpr int DEL = 0x7F;     // sent by most Backspace keys
 
 // Tab stops, margins and the widest screen stop here.
 constexpr int16_t LAST_COLUMN = 132;
+
+constexpr int CTRL_C = 0x03;  // ends a replay of the journal early
+constexpr int CTRL_U = 0x15;  // cancels a prompt or a repeat count
