@@ -1,6 +1,7 @@
 // Help screens: the help file is paged through in the window area, 20 rows
 // at a time, while the status, ruler and mode lines stay.
 #include "display/help.h"
+#include "platform/text_file.h"
 #include <cstdio>
 #include "control/control.h"
 #include "display/layout.h"
@@ -18,25 +19,10 @@ constexpr int16_t FIRST_ROW = screen_layout.first_text_row;
 constexpr int16_t LAST_ROW = screen_layout.last_text_row;
 constexpr const char* PROMPT = "Space or Exit; Return or Next Screen; BS or Prev Screen";
 
-// The help file read as text: CR LF is one line end, a lone CR stays, and
-// the first Ctrl-Z ends it.  Open only while H runs.
-std::FILE* help_file = nullptr;
-bool help_ended = false;
+// The help file, open only while H runs.
+TextFileReader* help_text = nullptr;
 
-int next_help_char() {
-    if (help_ended) return EOF;
-    int c = std::fgetc(help_file);
-    if (c == EOF || c == CTRL_Z) {
-        help_ended = true;
-        return EOF;
-    }
-    if (c == CR) {
-        int d = std::fgetc(help_file);
-        if (d == LF) return LF;
-        if (d != EOF) std::ungetc(d, help_file);
-    }
-    return c;
-}
+int next_help_char() { return help_text->get(); }
 
 enum class HelpKey { leave, next, back };
 
@@ -92,8 +78,7 @@ KeyCode help_prompt() {
 }
 
 void seek_help_page(int16_t n) {
-    std::rewind(help_file);
-    help_ended = false;
+    help_text->restart();
     for (int16_t passed = 0; passed < n - 1;) {
         int c = next_help_char();
         if (c == EOF) break;
@@ -102,12 +87,13 @@ void seek_help_page(int16_t n) {
 }
 
 void cmd_H() {
-    help_file = std::fopen(locate_editor_file("LUMOHELP.TXT").c_str(), "rb");
+    std::FILE* help_file = std::fopen(locate_editor_file("LUMOHELP.TXT").c_str(), "rb");
     if (!help_file) {
         show_error("Could not open help file");
         return;
     }
-    help_ended = false;
+    TextFileReader text(help_file);
+    help_text = &text;
     term_set_region(FIRST_ROW, LAST_ROW);
     int16_t row, attr;
     Column column;
@@ -143,7 +129,7 @@ void cmd_H() {
     }
 
     std::fclose(help_file);
-    help_file = nullptr;
+    help_text = nullptr;
     redraw_lines(window_top, window_bottom);
     if (windows_shown == 2) {
         draw_other_status();

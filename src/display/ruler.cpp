@@ -2,6 +2,7 @@
 // row 2, edited there with RL and kept in the ruler files ruler0.txt to
 // ruler9.txt.
 #include "display/ruler.h"
+#include "platform/text_file.h"
 #include "display/layout.h"
 #include "store/chars.h"
 
@@ -34,33 +35,12 @@ std::string ruler_file_name(int digit) {
     return locate_editor_file(name);
 }
 
-// The ruler file as text: CR LF read as LF, the first Ctrl-Z ends it.
-// Ruler files are a few hundred bytes, so the whole text is read at once.
-struct RulerText {
-    std::string text;
-    std::size_t at = 0;
-
-    explicit RulerText(std::FILE* f) {
-        char chunk[512];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-        std::size_t z = text.find('\x1a');
-        if (z != std::string::npos) text.resize(z);
-        std::string folded;
-        folded.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) folded += text[i];
-        text.swap(folded);
-    }
-    int get() { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; }
-    void unget(int c) { if (c != EOF) --at; }
-};
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // One item as "%c%d%c" reads it.  Returns how many of the three parts matched
 // (0 at the end of the file); the number is clamped so that it cannot overflow.
-int read_item(RulerText& in, int& letter, long& number) {
+int read_item(TextFileReader& in, int& letter, long& number) {
     // A line end where an item letter belongs (a ruler file saved by another
     // editor) is passed over rather than reported.
     do letter = in.get();
@@ -74,13 +54,13 @@ int read_item(RulerText& in, int& letter, long& number) {
         int d = in.get();
         if (d < '0' || d > '9') {
             // A sign with no digit matches nothing; the sign is consumed.
-            in.unget(d);
+            in.put_back(d);
             return 1;
         }
         c = d;
     }
     if (c < '0' || c > '9') {
-        in.unget(c);
+        in.put_back(c);
         return 1;
     }
     long value = 0;
@@ -136,7 +116,7 @@ void read_ruler_file(int digit) {
     wrap_column = left_margin = right_margin = 1;
     auto_indent = 0;
 
-    RulerText in(f);
+    TextFileReader in(f);
     for (;;) {
         int letter;
         long number = 0;

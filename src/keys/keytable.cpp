@@ -1,4 +1,5 @@
 #include "keys/keytable.h"
+#include "platform/text_file.h"
 #include <cstdio>
 #include <cstring>
 #include "command/answers.h"
@@ -38,41 +39,18 @@ void echo_char(int c) {
         put_screen_char(c);
 }
 
-// Text-file reading: CR LF becomes LF, and the first Ctrl-Z ends the text.
-class TextReader {
-public:
-    explicit TextReader(std::FILE* f) : f_(f) {}
-    int get() {
-        if (ended_) return EOF;
-        int c = std::fgetc(f_);
-        if (c == EOF || c == 0x1A) {
-            ended_ = true;
-            return EOF;
-        }
-        if (c == '\r') {
-            int d = std::fgetc(f_);
-            if (d == '\n') return '\n';
-            if (d != EOF) std::ungetc(d, f_);
-        }
-        return c;
+// The next piece of a line: up to KEY_LINE_PIECE characters, ending
+// early after a line feed.  Returns its length, 0 at the end.
+int read_piece(TextFileReader& in, char* out) {
+    int n = 0;
+    while (n < KEY_LINE_PIECE) {
+        int c = in.get();
+        if (c == EOF) break;
+        out[n++] = static_cast<char>(c);
+        if (c == '\n') break;
     }
-    // The next piece of a line: up to KEY_LINE_PIECE characters, ending
-    // early after a line feed.  Returns its length, 0 at the end.
-    int piece(char* out) {
-        int n = 0;
-        while (n < KEY_LINE_PIECE) {
-            int c = get();
-            if (c == EOF) break;
-            out[n++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-        return n;
-    }
-
-private:
-    std::FILE* f_;
-    bool ended_ = false;
-};
+    return n;
+}
 
 int com_char() { return get_next_char(com()); }
 
@@ -340,10 +318,10 @@ int read_key_specifier(KeyCode& k) {
 void read_key_file(const char* name) {
     std::FILE* f = std::fopen(name, "rb");
     if (!f) fatal_error("Could not open key definition file");
-    TextReader reader(f);
+    TextFileReader reader(f);
     char line[KEY_LINE_PIECE + 1];
     for (;;) {
-        int n = reader.piece(line);
+        int n = read_piece(reader, line);
         if (n == 0) break;
         if (line[n - 1] == '\n') --n;
         if (n >= 1 && line[0] == ';') continue;
