@@ -56,18 +56,13 @@ void syntax_error() { show_error("Command syntax error"); }
 // The count after a sign of an entity move, and the move itself; c is the
 // character after the element's own sign and count.
 void entity_move(int c) {
-    if (c == '+' || c == '-') {
-        command_direction = c == '+' ? 1 : -1;
-        if (com_exhausted()) {
-            syntax_error();
-            failure_flag = FAILING;
-            return;
-        }
-        c = next_com_char();
+    int16_t n = 0;
+    bool counted = false;
+    if (!read_sign_and_count(c, command_direction, n, counted)) {
+        failure_flag = FAILING;
+        return;
     }
-    if (c >= '0' && c <= '9') {
-        last_char = static_cast<unsigned char>(c);
-        int16_t n = read_number();
+    if (counted) {
         if (number_ran_out) return;
         const int32_t product = int32_t{n} * command_count;
         if (product > INT16_MAX) {
@@ -76,7 +71,6 @@ void entity_move(int c) {
         } else {
             command_count = static_cast<int16_t>(product);
         }
-        c = last_char;
     }
     if (c != '@') {
         syntax_error();
@@ -178,19 +172,10 @@ void execute_commands(TextPos start, int16_t resume) {
         command_count = 1;
         number_ran_out = false;
         int c = next_com_char();
-        if (c == '+' || c == '-') {
-            command_direction = c == '+' ? 1 : -1;
-            if (com_exhausted()) {
-                syntax_error();
-                failure_flag = FAILING;
-                return;
-            }
-            c = next_com_char();
-        }
-        if (c >= '0' && c <= '9') {
-            last_char = static_cast<unsigned char>(c);
-            command_count = read_number();
-            c = last_char;
+        bool counted = false;
+        if (!read_sign_and_count(c, command_direction, command_count, counted)) {
+            failure_flag = FAILING;
+            return;
         }
         if (number_ran_out) {
             // Already reported: the string ended inside the count.
@@ -253,6 +238,24 @@ void execute_command() {
             return;
         }
     }
+}
+
+bool read_sign_and_count(int& c, int16_t& direction, int16_t& count, bool& counted) {
+    if (c == '+' || c == '-') {
+        direction = c == '+' ? FORWARD : REVERSE;
+        if (com_exhausted()) {
+            syntax_error();
+            return false;
+        }
+        c = next_com_char();
+    }
+    counted = c >= '0' && c <= '9';
+    if (counted) {
+        last_char = static_cast<unsigned char>(c);
+        count = read_number();
+        c = last_char;
+    }
+    return true;
 }
 
 int16_t read_number() {

@@ -338,24 +338,13 @@ int parse_entity_argument() {
             return 0;
         }
         int c = get_next_char(c_buf);
-        if (c == '+' || c == '-') {
-            entity_direction = c == '+' ? 1 : -1;
-            if (com_done()) {
-                show_error("Command syntax error");
-                return 0;
-            }
-            c = get_next_char(c_buf);
-        }
-        if (c >= '0' && c <= '9') {
-            last_char = static_cast<unsigned char>(c);
-            entity_count = read_number();
-            c = last_char;
-            // Only a count cut off by the end of the string is an error here,
-            // and the number reader has reported it.  The error flag says
-            // nothing of the count: while the executor skips after an earlier
-            // error it is always set, and that error's message must stay.
-            if (c >= '0' && c <= '9') return 0;
-        }
+        bool counted = false;
+        if (!read_sign_and_count(c, entity_direction, entity_count, counted)) return 0;
+        // Only a count cut off by the end of the string is an error here,
+        // and the number reader has reported it.  The error flag says
+        // nothing of the count: while the executor skips after an earlier
+        // error it is always set, and that error's message must stay.
+        if (counted && c >= '0' && c <= '9') return 0;
         if (c == '@') {
             naming_argument = true;
             parse_entity_name();
