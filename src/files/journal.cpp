@@ -14,6 +14,7 @@
 // Whichever moment a kill hits, one of the two journals matches the file
 // on disk, and the next start replays that one.
 #include "files/journal.h"
+#include "platform/file_names.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -131,13 +132,6 @@ uint64_t get_u64(const unsigned char* p) {
     uint64_t v = 0;
     for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
     return v;
-}
-
-std::string directory_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 void sync_directory_of(const char* path) {
@@ -614,9 +608,7 @@ void set_journal_name(const char* file_name) {
     j->file_name[0] = '\0';
     if (!file_name) return;
     std::size_t len = std::strlen(file_name);
-    std::size_t last = 0;  // start of the last component
-    for (std::size_t i = 0; i < len; ++i)
-        if (file_name[i] == '/' || file_name[i] == '\\' || file_name[i] == ':') last = i + 1;
+    const std::size_t last = static_cast<std::size_t>(last_component(file_name) - file_name);
     std::size_t stem = len;
     for (std::size_t i = last; i < len; ++i)
         if (file_name[i] == '.') {

@@ -1,6 +1,7 @@
 // Loading text files into the main buffers and saving them back, with the
 // ".BAK" copy, and the file commands FE, FS, FG and Z.
 #include "files/loadsave.h"
+#include "platform/file_names.h"
 #include "store/chars.h"
 
 #include <cerrno>
@@ -243,13 +244,6 @@ bool write_buffer_text(TextBuffer& b, int fd, ContentHash& hash) {
 void save_failed(const char* message) {
     show_error(message);
     running = 1;
-}
-
-std::string directory_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 std::string in_directory(const std::string& dir, const std::string& name) {
@@ -601,9 +595,7 @@ void show_error_again(const char* text) {
 }  // namespace
 
 std::string backup_name(const std::string& name) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (name[i] == '/' || name[i] == '\\' || name[i] == ':') start = i + 1;
+    const std::size_t start = static_cast<std::size_t>(last_component(name.c_str()) - name.c_str());
     std::size_t end = name.find('.', start);
     return name.substr(0, end) + ".BAK";
 }
