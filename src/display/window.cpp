@@ -18,13 +18,6 @@ int16_t other_window = -1;
 
 namespace {
 
-const char* const control_names[32] = {
-    "<NUL>", "<SOH>", "<STX>", "<ETX>", "<EOT>", "<ENQ>", "<ACK>", "<BEL>",
-    "<BS>",  "<HT>",  "<LF>",  "<VT>",  "<FF>",  "<CR>",  "<SO>",  "<SI>",
-    "<DLE>", "<DC1>", "<DC2>", "<DC3>", "<DC4>", "<NAK>", "<SYN>", "<ETB>",
-    "<CAN>", "<EM>",  "<SUB>", "<ESC>", "<FS>",  "<GS>",  "<RS>",  "<US>",
-};
-
 
 // 0 to 8 columns for any column a line can reach.
 int16_t tab_width(Column col) {
@@ -68,10 +61,8 @@ int16_t display_form(int c, Column col, char* out) {
         out[1] = '\0';
         return 1;
     }
-    if (c < 32) {
-        std::strcpy(out, control_names[c]);
-    } else if (c == 127) {
-        std::strcpy(out, "<DEL>");
+    if (const char* name = control_name(c)) {
+        std::strcpy(out, name);
     } else {
         out[0] = '<';
         out[1] = static_cast<char>('0' + c / 100);
@@ -87,7 +78,7 @@ int16_t display_width(int c, Column col) {
     c &= 0xFF;
     if (c == '\t') return tab_width(col);
     if (shown_as_itself(c)) return 1;
-    if (c < 32) return static_cast<int16_t>(std::strlen(control_names[c]));
+    if (c < 32) return static_cast<int16_t>(std::strlen(CONTROL_NAMES[c]));
     return 5;
 }
 

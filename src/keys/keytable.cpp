@@ -1,4 +1,5 @@
 #include "keys/keytable.h"
+#include "platform/file_names.h"
 #include "platform/text_file.h"
 #include <cstdio>
 #include <cstring>
@@ -15,26 +16,17 @@
 
 namespace {
 
-const char* const control_names[32] = {
-    "<NUL>", "<SOH>", "<STX>", "<ETX>", "<EOT>", "<ENQ>", "<ACK>", "<BEL>",
-    "<BS>",  "<HT>",  "<LF>",  "<VT>",  "<FF>",  "<CR>",  "<SO>",  "<SI>",
-    "<DLE>", "<DC1>", "<DC2>", "<DC3>", "<DC4>", "<NAK>", "<SYN>", "<ETB>",
-    "<CAN>", "<EM>",  "<SUB>", "<ESC>", "<FS>",  "<GS>",  "<RS>",  "<US>"};
-
 // How a character of a text-prompt answer is echoed: control characters by
 // name, everything else as itself.  The same width is used to move over it,
 // so the echo and the answer's cursor never drift apart.
 int echo_width(int c) {
-    if (c < 32) return static_cast<int>(std::strlen(control_names[c]));
-    if (c == 127) return 5;
+    if (const char* name = control_name(c)) return static_cast<int>(std::strlen(name));
     return 1;
 }
 
 void echo_char(int c) {
-    if (c < 32)
-        put_screen_string(control_names[c]);
-    else if (c == 127)
-        put_screen_string("<DEL>");
+    if (const char* name = control_name(c))
+        put_screen_string(name);
     else
         put_screen_char(c);
 }
@@ -56,14 +48,6 @@ int com_char() { return get_next_char(com()); }
 
 void insert_com_text(const char* s, int n) {
     insert_chars(com(), reinterpret_cast<const unsigned char*>(s), static_cast<int16_t>(n));
-}
-
-// The last component of a name starts after its last "/", "\" or ":".
-const char* last_component(const char* name) {
-    const char* start = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':') start = p + 1;
-    return start;
 }
 
 // Deletes the prompt text after a "!" or "?" from COM up to its closing
