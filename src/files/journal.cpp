@@ -14,7 +14,7 @@
 // Whichever moment a kill hits, one of the two journals matches the file
 // on disk, and the next start replays that one.
 #include "files/journal.h"
-#include "platform/file_names.h"
+#include "platform/file_access.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -110,18 +110,6 @@ JournalState* current_journal() {
 void journal_notice(const char* message) {
     journal_message = message;
     show_message(message);
-}
-
-bool write_all(int fd, const void* data, std::size_t n) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }
 
 void put_u64(std::string& out, uint64_t v) {

@@ -1,7 +1,7 @@
 // Loading text files into the main buffers and saving them back, with the
 // ".BAK" copy, and the file commands FE, FS, FG and Z.
 #include "files/loadsave.h"
-#include "platform/file_names.h"
+#include "platform/file_access.h"
 #include "store/chars.h"
 
 #include <cerrno>

@@ -2,6 +2,7 @@
 // in the editor's disk format: CR LF line ends, and the first Ctrl-Z ends
 // the text on reading.
 #include "files/paste.h"
+#include "platform/file_access.h"
 #include "platform/text_file.h"
 #include <cerrno>
 #include <fcntl.h>
@@ -38,17 +39,6 @@ int open_for_writing(const char* name) {
     int fd;
     do fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666); while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-bool write_all(int fd, const unsigned char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }
 
 // Gathers output bytes and writes them in one call per block.

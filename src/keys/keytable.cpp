@@ -1,5 +1,5 @@
 #include "keys/keytable.h"
-#include "platform/file_names.h"
+#include "platform/file_access.h"
 #include "platform/text_file.h"
 #include <cstdio>
 #include <cstring>
