@@ -148,12 +148,10 @@ void dispatch_key(KeyCode key) {
 }
 
 void append_key_definition(KeyCode key) {
-    int function = key.function_key_flag ? 1 : 0;
-    int prefix = key.prefix_flag ? 1 : 0;
-    int index = key.code;
-    if (prefix && !function && index >= 'a' && index <= 'z') index -= 'a' - 'A';
+    KeyCode k = key;
+    if (k.prefix_flag && !k.function_key_flag && k.code >= 'a' && k.code <= 'z') k.code -= 'a' - 'A';
     // Ordinary codes from 128 on have no entry: such keys are never programmed.
-    PadSlot* slot = (index >= 0 && index < key_table_size(function)) ? &key_slot(prefix, function, index) : nullptr;
+    PadSlot* slot = key_definition_slot(k);
     if (!slot || slot->start == 0 || slot->length == 0) {
         show_error("Unprogrammed Key");
         return;

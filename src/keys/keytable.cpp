@@ -236,11 +236,9 @@ bool text_prompt_pass(TextPos start) {
 }  // namespace
 
 PadSlot* key_definition_slot(const KeyCode& k) {
-    int size = k.function_key_flag ? 49 : 128;
-    if (k.code < 0 || k.code >= size) return nullptr;
-    if (k.function_key_flag)
-        return k.prefix_flag ? &key_table_prefixed_function[k.code] : &key_table_function[k.code];
-    return k.prefix_flag ? &key_table_prefixed[k.code] : &key_table_plain[k.code];
+    const int function = k.function_key_flag ? 1 : 0;
+    if (k.code < 0 || k.code >= key_table_size(function)) return nullptr;
+    return &key_slot(k.prefix_flag ? 1 : 0, function, k.code);
 }
 
 void write_key_specifier(const KeyCode& k, char* out) {
@@ -291,7 +289,7 @@ int read_key_specifier(KeyCode& k) {
         }
         n = n * 10 + (c - '0');
     }
-    if (n >= (k.function_key_flag ? 49 : 128)) {
+    if (n >= key_table_size(k.function_key_flag ? 1 : 0)) {
         show_error("Bad key number");
         return 0;
     }
