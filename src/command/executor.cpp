@@ -6,12 +6,13 @@
 #include "display/status.h"
 #include "display/window.h"
 #include "files/journal.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
 #include "store/text.h"
 
 int16_t command_count = 1;
-int16_t command_direction = 1;
-int16_t current_direction = 1;
+int16_t command_direction = FORWARD;
+int16_t current_direction = FORWARD;
 unsigned char last_char{};
 char string_argument[129]{};
 int16_t string_argument_length{};
@@ -55,18 +56,13 @@ void syntax_error() { show_error("Command syntax error"); }
 // The count after a sign of an entity move, and the move itself; c is the
 // character after the element's own sign and count.
 void entity_move(int c) {
-    if (c == '+' || c == '-') {
-        command_direction = c == '+' ? 1 : -1;
-        if (com_exhausted()) {
-            syntax_error();
-            failure_flag = FAILING;
-            return;
-        }
-        c = next_com_char();
+    int16_t n = 0;
+    bool counted = false;
+    if (!read_sign_and_count(c, command_direction, n, counted)) {
+        failure_flag = FAILING;
+        return;
     }
-    if (c >= '0' && c <= '9') {
-        last_char = static_cast<unsigned char>(c);
-        int16_t n = read_number();
+    if (counted) {
         if (number_ran_out) return;
         const int32_t product = int32_t{n} * command_count;
         if (product > INT16_MAX) {
@@ -75,7 +71,6 @@ void entity_move(int c) {
         } else {
             command_count = static_cast<int16_t>(product);
         }
-        c = last_char;
     }
     if (c != '@') {
         syntax_error();
@@ -85,7 +80,7 @@ void entity_move(int c) {
     entity_direction = command_direction;
     parse_entity_name();
     if (failure_flag) return;
-    undo_kind = 1;
+    undo_kind = UNDO_MOVE;
     undo_record_stale = false;
     // The distance the cursor actually went: a move whose range lies on the
     // other side of it (BB forward, EB backward) leaves it where it was.
@@ -94,7 +89,7 @@ void entity_move(int c) {
     show_move();
     move_distance_chars = cursor - from;
     move_distance_lines = cursor_line - from_line;
-    if (error_flag) undo_kind = 0;
+    if (error_flag) undo_kind = UNDO_NONE;
 }
 
 // A group: its elements count times, or until an error or skipping ends it
@@ -177,19 +172,10 @@ void execute_commands(TextPos start, int16_t resume) {
         command_count = 1;
         number_ran_out = false;
         int c = next_com_char();
-        if (c == '+' || c == '-') {
-            command_direction = c == '+' ? 1 : -1;
-            if (com_exhausted()) {
-                syntax_error();
-                failure_flag = FAILING;
-                return;
-            }
-            c = next_com_char();
-        }
-        if (c >= '0' && c <= '9') {
-            last_char = static_cast<unsigned char>(c);
-            command_count = read_number();
-            c = last_char;
+        bool counted = false;
+        if (!read_sign_and_count(c, command_direction, command_count, counted)) {
+            failure_flag = FAILING;
+            return;
         }
         if (number_ran_out) {
             // Already reported: the string ended inside the count.
@@ -247,11 +233,29 @@ void execute_command() {
             previous_undo_kind = undo_kind;
             undo_kind = e.undo_kind;
             if (!failure_flag || !e.skip_when_failing) e.handler();
-            if (error_flag) undo_kind = 0;
+            if (error_flag) undo_kind = UNDO_NONE;
             undo_record_stale = false;
             return;
         }
     }
+}
+
+bool read_sign_and_count(int& c, int16_t& direction, int16_t& count, bool& counted) {
+    if (c == '+' || c == '-') {
+        direction = c == '+' ? FORWARD : REVERSE;
+        if (com_exhausted()) {
+            syntax_error();
+            return false;
+        }
+        c = next_com_char();
+    }
+    counted = c >= '0' && c <= '9';
+    if (counted) {
+        last_char = static_cast<unsigned char>(c);
+        count = read_number();
+        c = last_char;
+    }
+    return true;
 }
 
 int16_t read_number() {
@@ -313,20 +317,20 @@ void set_range_at_cursor() {
     entity_range.start = entity_range.end = cursor;
     entity_range.start_line = entity_range.end_line = cursor_line;
     entity_count = 1;
-    entity_direction = 1;
+    entity_direction = FORWARD;
     seek(*current_buffer, cursor);
 }
 
 void reset_executor_state() {
     command_count = 1;
-    command_direction = 1;
-    current_direction = 1;
+    command_direction = FORWARD;
+    current_direction = FORWARD;
     last_char = 0;
     std::memset(string_argument, 0, sizeof string_argument);
     string_argument_length = 0;
     failure_flag = 0;
-    undo_kind = 0;
-    previous_undo_kind = 0;
+    undo_kind = UNDO_NONE;
+    previous_undo_kind = UNDO_NONE;
     move_distance_chars = 0;
     move_distance_lines = 0;
     undo_record_stale = false;

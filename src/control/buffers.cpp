@@ -1,6 +1,7 @@
 // The current buffer and its editing state, and switching between the four
 // main buffers.
 #include "control/buffers.h"
+#include "store/chars.h"
 
 #include "command/executor.h"
 #include "display/ruler.h"
@@ -33,7 +34,7 @@ void switch_buffer(int16_t n) {
     old.right_margin = right_margin;
     old.justify = justify;
     old.auto_indent = auto_indent;
-    for (int c = 1; c <= 132; ++c) old.tab_stops[c] = tab_stops[c];
+    for (int c = 1; c <= LAST_COLUMN; ++c) old.tab_stops[c] = tab_stops[c];
 
     // Leave the old buffer in a reading pass, so that its lower window can be
     // drawn without copying its text again.
@@ -64,16 +65,15 @@ void switch_buffer(int16_t n) {
         right_margin = now.right_margin;
         justify = now.justify;
         auto_indent = now.auto_indent;
-        for (int c = 1; c <= 132; ++c) tab_stops[c] = now.tab_stops[c];
+        for (int c = 1; c <= LAST_COLUMN; ++c) tab_stops[c] = now.tab_stops[c];
         draw_ruler();
     }
 
-    write_row = cursor_row = 8;
-    window_bottom = 5;
-    window_top = -5;
+    use_window(screen_layout.upper);
+    write_row = cursor_row;
     windows_shown = 2;
     draw_status();
-    redraw_lines(-5, 5);
+    redraw_lines(window_top, window_bottom);
     draw_other_status();
     draw_other_window();
 }

@@ -1,8 +1,9 @@
 // The current buffer, its editing state, and switching between main buffers.
 #pragma once
 #include <cstdint>
-#include "store/buffer.h"
 #include "display/terminal.h"
+#include "store/buffer.h"
+#include "store/chars.h"
 
 extern TextBuffer* current_buffer;
 extern int16_t current_main;
@@ -21,7 +22,7 @@ struct EditContext {
     int16_t right_margin = 0;
     int16_t justify = 0;
     int16_t auto_indent = 0;
-    int16_t tab_stops[133] = {};
+    int16_t tab_stops[LAST_COLUMN + 1] = {};
 };
 extern EditContext edit_contexts[4];
 extern int16_t modified[4];

@@ -1,6 +1,7 @@
 // The command line, the settings it fixes, and the order in which the editor
 // starts up and ends.
 #include "control/control.h"
+#include "platform/text_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -49,53 +50,25 @@ void read_start_line(const char* arg) {
     initial_line = static_cast<int16_t>(value);
 }
 
-// A file read as text: CR LF comes out as LF, the first Ctrl-Z ends it.
-struct TextReader {
-    std::FILE* f;
-    int back[2] = {};   // characters put back, the last one on top
-    int backs = 0;
-    bool ended = false;
-
-    int raw() {
-        if (backs > 0) return back[--backs];
-        if (ended) return EOF;
-        int c = std::getc(f);
-        if (c == EOF || c == 0x1A) {
-            ended = true;
-            return EOF;
-        }
-        return c;
-    }
-    void put_back(int c) { back[backs++] = c; }
-    int next() {
-        int c = raw();
-        if (c != '\r') return c;
-        int d = raw();
-        if (d == '\n') return '\n';
-        put_back(d);
-        return c;
-    }
-
-    // The next line, at most COMMAND_LINE_PIECE characters, without its line
-    // feed.  Returns the length, or -1 at the end of the file.
-    int read_piece(char* out) {
-        int n = 0;
-        for (;;) {
-            int c = next();
-            if (c == EOF) return n > 0 ? n : -1;
-            if (c == '\n') return n;
-            out[n++] = static_cast<char>(c);
-            if (n == COMMAND_LINE_PIECE) {
-                // A line of exactly this length ends here, not in an empty
-                // piece after it.
-                // (A lone CR read here goes back above its follower.)
-                int d = next();
-                if (d != '\n' && d != EOF) put_back(d);
-                return n;
-            }
+// The next line, at most COMMAND_LINE_PIECE characters, without its line
+// feed.  Returns the length, or -1 at the end of the file.
+int read_piece(TextFileReader& in, char* out) {
+    int n = 0;
+    for (;;) {
+        int c = in.get();
+        if (c == EOF) return n > 0 ? n : -1;
+        if (c == '\n') return n;
+        out[n++] = static_cast<char>(c);
+        if (n == COMMAND_LINE_PIECE) {
+            // A line of exactly this length ends here, not in an empty
+            // piece after it.
+            // (A lone CR read here goes back above its follower.)
+            int d = in.get();
+            if (d != '\n' && d != EOF) in.put_back(d);
+            return n;
         }
     }
-};
+}
 
 // The terminal given back after a command ended the editor.
 void hand_back_terminal() {
@@ -107,11 +80,11 @@ void hand_back_terminal() {
 void run_startup_commands() {
     std::FILE* f = std::fopen(locate_editor_file("Lumocom.Txt").c_str(), "rb");
     if (!f) return;
-    TextReader reader{f};
+    TextFileReader reader(f);
     char line[COMMAND_LINE_PIECE + 1];
     for (;;) {
         if (error_flag) break;
-        int n = reader.read_piece(line);
+        int n = read_piece(reader, line);
         if (n < 0 || !running) break;
         clear_buffer(com());
         if (n > 0) insert_chars(com(), reinterpret_cast<const unsigned char*>(line), static_cast<int16_t>(n));
@@ -153,12 +126,10 @@ void parse_command_line(int argc, char** argv) {
 }
 
 void run_editor() {
-    cursor_row = 12;
-    window_top = -9;
-    window_bottom = 10;
+    use_window(screen_layout.single);
 
     set_write_attr(0);
-    set_write_position(12, 1);
+    set_write_position(cursor_row, 1);
     put_screen_string("Lumo (Quillwork) Version ");
     put_screen_string(version_string);
     put_screen_string(" (Small memory configuration)");
@@ -170,7 +141,7 @@ void run_editor() {
     if (file_bindings[MAIN1].input_name)
         edit_file(file_bindings[MAIN1].input_name);
     else
-        set_write_position(12, 1);
+        set_write_position(cursor_row, 1);
 
     read_ruler_file(0);
     draw_ruler();

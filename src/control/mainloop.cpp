@@ -4,11 +4,13 @@
 #include "command/answers.h"
 #include "command/executor.h"
 #include "control/buffers.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "edit/typing.h"
 #include "files/journal.h"
 #include "keys/keytable.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -17,8 +19,6 @@ int16_t composition_done{};
 
 namespace {
 
-constexpr int DEL = 127;
-constexpr int CTRL_U = 21;
 constexpr int16_t MAX_COUNT = 32767;
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -49,7 +49,7 @@ void main_iteration() {
 
     // Text typed after the select point is shown highlighted, like the
     // rest of the select range.
-    TextPos select_point = (current_main >= 0 && current_main < 4) ? tracked_positions[current_main][0] : 0;
+    TextPos select_point = (current_main >= 0 && current_main < 4) ? tracked_positions[current_main][TRACKED_SELECT] : 0;
     if (select_point != 0) {
         int16_t wanted = select_point <= cursor ? ATTR_REVERSE : 0;
         if (write_attr != wanted) set_write_attr(wanted);
@@ -73,7 +73,7 @@ void main_iteration() {
 KeyCode read_count(KeyCode first_digit) {
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
+    save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);
     erase_row_end();
     put_screen_char(first_digit.code);
     typed_count = static_cast<int16_t>(first_digit.code - '0');
@@ -148,12 +148,10 @@ void dispatch_key(KeyCode key) {
 }
 
 void append_key_definition(KeyCode key) {
-    int function = key.function_key_flag ? 1 : 0;
-    int prefix = key.prefix_flag ? 1 : 0;
-    int index = key.code;
-    if (prefix && !function && index >= 'a' && index <= 'z') index -= 'a' - 'A';
+    KeyCode k = key;
+    if (k.prefix_flag && !k.function_key_flag && k.code >= 'a' && k.code <= 'z') k.code -= 'a' - 'A';
     // Ordinary codes from 128 on have no entry: such keys are never programmed.
-    PadSlot* slot = (index >= 0 && index < key_table_size(function)) ? &key_slot(prefix, function, index) : nullptr;
+    PadSlot* slot = key_definition_slot(k);
     if (!slot || slot->start == 0 || slot->length == 0) {
         show_error("Unprogrammed Key");
         return;

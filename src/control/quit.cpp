@@ -2,6 +2,7 @@
 #include "control/quit.h"
 #include "control/buffers.h"
 #include "control/control.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "files/journal.h"
@@ -49,7 +50,7 @@ void end_unless_refused_or_replaying() {
 int ask_yes_no(const char* prompt) {
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
+    save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);
     put_screen_string(prompt);
     erase_row_end();
     message_shown = 0;

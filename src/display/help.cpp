@@ -1,47 +1,28 @@
 // Help screens: the help file is paged through in the window area, 20 rows
 // at a time, while the status, ruler and mode lines stay.
 #include "display/help.h"
+#include "platform/text_file.h"
 #include <cstdio>
 #include "control/control.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "keys/keyboard.h"
+#include "store/chars.h"
 
 int16_t help_page = 1;
 
 namespace {
 
-constexpr int LINE_END = 0x0A;
-constexpr int FORM_FEED = 0x0C;
-constexpr int CR = 0x0D;
-constexpr int CTRL_Z = 0x1A;
-constexpr int16_t FIRST_ROW = 3;
-constexpr int16_t LAST_ROW = 22;
-constexpr int16_t EXIT_KEY = 10;
-constexpr int16_t PREV_SCREEN_KEY = 25;
-constexpr int16_t NEXT_SCREEN_KEY = 26;
-constexpr int DEL = 127;
+constexpr int16_t FIRST_ROW = screen_layout.first_text_row;
+constexpr int16_t LAST_ROW = screen_layout.last_text_row;
 constexpr const char* PROMPT = "Space or Exit; Return or Next Screen; BS or Prev Screen";
 
-// The help file read as text: CR LF is one line end, a lone CR stays, and
-// the first Ctrl-Z ends it.  Open only while H runs.
-std::FILE* help_file = nullptr;
-bool help_ended = false;
+// The help file, open only while H runs.
+TextFileReader* help_text = nullptr;
 
-int next_help_char() {
-    if (help_ended) return EOF;
-    int c = std::fgetc(help_file);
-    if (c == EOF || c == CTRL_Z) {
-        help_ended = true;
-        return EOF;
-    }
-    if (c == CR) {
-        int d = std::fgetc(help_file);
-        if (d == LINE_END) return LINE_END;
-        if (d != EOF) std::ungetc(d, help_file);
-    }
-    return c;
-}
+int next_help_char() { return help_text->get(); }
 
 enum class HelpKey { leave, next, back };
 
@@ -50,8 +31,8 @@ bool is_backspace(int code) { return code == '\b' || code == DEL; }
 
 HelpKey meaning(const KeyCode& k) {
     if (k.function_key_flag) {
-        if (k.code == PREV_SCREEN_KEY) return HelpKey::back;
-        if (k.code == NEXT_SCREEN_KEY) return HelpKey::next;
+        if (k.code == KEY_PREV_SCREEN) return HelpKey::back;
+        if (k.code == KEY_NEXT_SCREEN) return HelpKey::next;
         return HelpKey::leave;
     }
     if (is_backspace(k.code)) return HelpKey::back;
@@ -61,7 +42,7 @@ HelpKey meaning(const KeyCode& k) {
 
 bool is_help_key(const KeyCode& k) {
     if (k.function_key_flag)
-        return k.code == EXIT_KEY || k.code == NEXT_SCREEN_KEY || k.code == PREV_SCREEN_KEY;
+        return k.code == KEY_EXIT || k.code == KEY_NEXT_SCREEN || k.code == KEY_PREV_SCREEN;
     return k.code == ' ' || k.code == CR || is_backspace(k.code);
 }
 
@@ -80,7 +61,7 @@ KeyCode help_prompt() {
     }
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, SCREEN_ROWS, 1, ATTR_BOLD);
+    save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);
     put_screen_string(PROMPT);
     erase_row_end();
     // The prompt must outlive the keys read at it: it is no message that
@@ -97,22 +78,22 @@ KeyCode help_prompt() {
 }
 
 void seek_help_page(int16_t n) {
-    std::rewind(help_file);
-    help_ended = false;
+    help_text->restart();
     for (int16_t passed = 0; passed < n - 1;) {
         int c = next_help_char();
         if (c == EOF) break;
-        if (c == FORM_FEED) ++passed;
+        if (c == FF) ++passed;
     }
 }
 
 void cmd_H() {
-    help_file = std::fopen(locate_editor_file("LUMOHELP.TXT").c_str(), "rb");
+    std::FILE* help_file = std::fopen(locate_editor_file("LUMOHELP.TXT").c_str(), "rb");
     if (!help_file) {
         show_error("Could not open help file");
         return;
     }
-    help_ended = false;
+    TextFileReader text(help_file);
+    help_text = &text;
     term_set_region(FIRST_ROW, LAST_ROW);
     int16_t row, attr;
     Column column;
@@ -124,7 +105,7 @@ void cmd_H() {
             if (meaning(help_prompt()) != HelpKey::back) break;
             back_one_page();
             set_write_position(FIRST_ROW, 1);
-        } else if (c == LINE_END) {
+        } else if (c == LF) {
             if (write_row < LAST_ROW) {
                 erase_row_end();
                 set_write_position(static_cast<int16_t>(write_row + 1), 1);
@@ -134,7 +115,7 @@ void cmd_H() {
             if (k == HelpKey::leave) break;
             if (k == HelpKey::back) back_one_page();
             set_write_position(FIRST_ROW, 1);
-        } else if (c == FORM_FEED) {
+        } else if (c == FF) {
             HelpKey k = meaning(help_prompt());
             if (k == HelpKey::leave) break;
             if (k == HelpKey::back)
@@ -148,7 +129,7 @@ void cmd_H() {
     }
 
     std::fclose(help_file);
-    help_file = nullptr;
+    help_text = nullptr;
     redraw_lines(window_top, window_bottom);
     if (windows_shown == 2) {
         draw_other_status();

@@ -2,6 +2,9 @@
 // row 2, edited there with RL and kept in the ruler files ruler0.txt to
 // ruler9.txt.
 #include "display/ruler.h"
+#include "platform/text_file.h"
+#include "display/layout.h"
+#include "store/chars.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,13 +21,10 @@ int16_t right_margin = 1;
 int16_t indent_column = 1;
 int16_t auto_indent = 0;
 int16_t justify = 0;
-int16_t tab_stops[133];
+int16_t tab_stops[LAST_COLUMN + 1];
 
 namespace {
 
-constexpr int16_t LAST_COLUMN = 132;
-constexpr int16_t CURSOR_LEFT_KEY = 28;
-constexpr int16_t CURSOR_RIGHT_KEY = 30;
 
 bool in_columns(long n) { return n >= 1 && n <= LAST_COLUMN; }
 
@@ -35,33 +35,12 @@ std::string ruler_file_name(int digit) {
     return locate_editor_file(name);
 }
 
-// The ruler file as text: CR LF read as LF, the first Ctrl-Z ends it.
-// Ruler files are a few hundred bytes, so the whole text is read at once.
-struct RulerText {
-    std::string text;
-    std::size_t at = 0;
-
-    explicit RulerText(std::FILE* f) {
-        char chunk[512];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-        std::size_t z = text.find('\x1a');
-        if (z != std::string::npos) text.resize(z);
-        std::string folded;
-        folded.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) folded += text[i];
-        text.swap(folded);
-    }
-    int get() { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; }
-    void unget(int c) { if (c != EOF) --at; }
-};
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // One item as "%c%d%c" reads it.  Returns how many of the three parts matched
 // (0 at the end of the file); the number is clamped so that it cannot overflow.
-int read_item(RulerText& in, int& letter, long& number) {
+int read_item(TextFileReader& in, int& letter, long& number) {
     // A line end where an item letter belongs (a ruler file saved by another
     // editor) is passed over rather than reported.
     do letter = in.get();
@@ -75,13 +54,13 @@ int read_item(RulerText& in, int& letter, long& number) {
         int d = in.get();
         if (d < '0' || d > '9') {
             // A sign with no digit matches nothing; the sign is consumed.
-            in.unget(d);
+            in.put_back(d);
             return 1;
         }
         c = d;
     }
     if (c < '0' || c > '9') {
-        in.unget(c);
+        in.put_back(c);
         return 1;
     }
     long value = 0;
@@ -122,7 +101,7 @@ void draw_ruler() {
     int16_t row, attr;
 
     Column column;
-    save_write_state(&row, &column, &attr, 2, 1, ATTR_REVERSE);
+    save_write_state(&row, &column, &attr, screen_layout.ruler_row, 1, ATTR_REVERSE);
     put_screen_string(line);
     restore_write_state(row, column, attr);
 }
@@ -137,7 +116,7 @@ void read_ruler_file(int digit) {
     wrap_column = left_margin = right_margin = 1;
     auto_indent = 0;
 
-    RulerText in(f);
+    TextFileReader in(f);
     for (;;) {
         int letter;
         long number = 0;
@@ -240,13 +219,13 @@ void ruler_key(int code, int16_t& column) {
 void cmd_RL() {
     int16_t saved_row;
     Column saved_column;
-    save_write_state(&saved_row, &saved_column, nullptr, 2, 1, 0);
+    save_write_state(&saved_row, &saved_column, nullptr, screen_layout.ruler_row, 1, 0);
     for (;;) {
         KeyCode k = get_key();
         if (k.function_key_flag) {
             if (k.prefix_flag) show_error("Illegal character");
-            else if (k.code == CURSOR_RIGHT_KEY) { if (write_column < LAST_COLUMN) ++write_column; }
-            else if (k.code == CURSOR_LEFT_KEY) { if (write_column > 1) --write_column; }
+            else if (k.code == KEY_RIGHT) { if (write_column < LAST_COLUMN) ++write_column; }
+            else if (k.code == KEY_LEFT) { if (write_column > 1) --write_column; }
             else show_error("Illegal character");
             continue;
         }

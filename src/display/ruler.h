@@ -1,6 +1,7 @@
 // Ruler, margins and tab stops.
 #pragma once
 #include <cstdint>
+#include "store/chars.h"
 
 extern int16_t left_margin;
 extern int16_t wrap_column;
@@ -8,8 +9,8 @@ extern int16_t right_margin;   // 1: none
 extern int16_t indent_column;
 extern int16_t auto_indent;
 extern int16_t justify;
-// Index 1..132.
-extern int16_t tab_stops[133];
+// Index 1..LAST_COLUMN.
+extern int16_t tab_stops[LAST_COLUMN + 1];
 
 void set_default_tab_stops();
 void draw_ruler();

@@ -1,11 +1,13 @@
 #include "display/status.h"
 #include "command/executor.h"
 #include "control/buffers.h"
+#include "display/layout.h"
 #include "display/terminal.h"
 #include "display/window.h"
 #include "edit/learn.h"
 #include "edit/typing.h"
 #include "files/loadsave.h"
+#include "motion/direction.h"
 
 StatusShown status_shown{};
 int16_t message_shown = 0;
@@ -15,7 +17,6 @@ namespace {
 
 constexpr int16_t STATUS_ATTR = ATTR_BOLD | ATTR_REVERSE;
 constexpr int16_t MODE_ATTR = ATTR_REVERSE;
-constexpr int16_t FORWARD = 1;
 
 void put_file_name(int16_t n) {
     put_screen_string("File: ");
@@ -49,7 +50,7 @@ void put_screen_number(int32_t n) {
 void draw_status() {
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, 1, 1, STATUS_ATTR);
+    save_write_state(&row, &column, &attr, screen_layout.status_row, 1, STATUS_ATTR);
 
     status_shown.modified = modified[current_main];
     put_screen_char(status_shown.modified ? '*' : ' ');
@@ -75,7 +76,7 @@ void draw_status() {
     status_shown.learning = learning;
     status_shown.executing = executing;
     set_write_attr(MODE_ATTR);
-    set_write_position(23, 1);
+    set_write_position(screen_layout.mode_row, 1);
     put_screen_string(current_direction == FORWARD ? " Forward" : " Reverse");
     pad_to_column(11);
     put_screen_string(replace_mode ? "Replace" : "Insert");
@@ -85,7 +86,7 @@ void draw_status() {
     pad_to_column(static_cast<int16_t>(screen_width + 1));
 
     set_write_attr(0);
-    set_write_position(24, 1);
+    set_write_position(screen_layout.message_row, 1);
     erase_row_end();
 
     restore_write_state(row, column, attr);
@@ -105,7 +106,7 @@ void update_status() {
     int16_t row, attr;
 
     Column column;
-    save_write_state(&row, &column, &attr, 1, 1, STATUS_ATTR);
+    save_write_state(&row, &column, &attr, screen_layout.status_row, 1, STATUS_ATTR);
 
     if (is_modified != status_shown.modified) {
         status_shown.modified = is_modified;
@@ -124,7 +125,7 @@ void update_status() {
         pad_to_column(70);
     }
 
-    set_write_position(23, 2);
+    set_write_position(screen_layout.mode_row, 2);
     set_write_attr(MODE_ATTR);
     if (current_direction != status_shown.direction) {
         status_shown.direction = current_direction;
@@ -154,7 +155,7 @@ void update_status() {
 void draw_other_status() {
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, 14, 1, MODE_ATTR);
+    save_write_state(&row, &column, &attr, screen_layout.other_status_row, 1, MODE_ATTR);
     const int16_t n = other_window;
     if (n >= 0 && n < 4) {
         // The current buffer's context is only saved when it is left.
@@ -180,7 +181,7 @@ void draw_other_status() {
 void show_error(const char* text) {
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, 24, 1, ATTR_BOLD);
+    save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);
     message_shown = 1;
     error_flag = 1;
     term_put_byte(7);
@@ -192,7 +193,7 @@ void show_error(const char* text) {
 void show_message(const char* text) {
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, 24, 1, 0);
+    save_write_state(&row, &column, &attr, screen_layout.message_row, 1, 0);
     put_screen_string(text);
     erase_row_end();
     message_shown = write_column > 1 ? 1 : 0;

@@ -3,6 +3,7 @@
 // attributes written into the screen without moving the terminal's cursor).
 #pragma once
 #include <cstdint>
+#include "store/chars.h"
 
 constexpr int16_t ATTR_BOLD = 1;
 constexpr int16_t ATTR_BLINK = 2;
@@ -10,7 +11,7 @@ constexpr int16_t ATTR_UNDERLINE = 4;
 constexpr int16_t ATTR_REVERSE = 8;
 
 constexpr int SCREEN_ROWS = 24;
-constexpr int MAX_COLUMNS = 132;
+constexpr int MAX_COLUMNS = LAST_COLUMN;
 constexpr int TERM_OUT_SIZE = 1023;
 
 extern char term_out[TERM_OUT_SIZE + 1];

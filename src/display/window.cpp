@@ -4,39 +4,32 @@
 #include "display/ruler.h"
 #include "display/status.h"
 #include "display/terminal.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
-int16_t cursor_row = 12;
-int16_t window_top = -9;
-int16_t window_bottom = 10;
+int16_t cursor_row = screen_layout.single.cursor_row;
+int16_t window_top = screen_layout.single.top;
+int16_t window_bottom = screen_layout.single.bottom;
 int16_t windows_shown = 1;
 int16_t other_window = -1;
 
 namespace {
 
-const char* const control_names[32] = {
-    "<NUL>", "<SOH>", "<STX>", "<ETX>", "<EOT>", "<ENQ>", "<ACK>", "<BEL>",
-    "<BS>",  "<HT>",  "<LF>",  "<VT>",  "<FF>",  "<CR>",  "<SO>",  "<SI>",
-    "<DLE>", "<DC1>", "<DC2>", "<DC3>", "<DC4>", "<NAK>", "<SYN>", "<ETB>",
-    "<CAN>", "<EM>",  "<SUB>", "<ESC>", "<FS>",  "<GS>",  "<RS>",  "<US>",
-};
-
-// Tabs never run past the widest screen's last column.
-constexpr int16_t TAB_LIMIT = 132;
 
 // 0 to 8 columns for any column a line can reach.
 int16_t tab_width(Column col) {
     Column next = ((col - 1) / 8 + 1) * 8 + 1;
-    if (col < TAB_LIMIT && next > TAB_LIMIT) next = TAB_LIMIT;
-    if (col == TAB_LIMIT) return 0;
+    if (col < LAST_COLUMN && next > LAST_COLUMN) next = LAST_COLUMN;
+    if (col == LAST_COLUMN) return 0;
     return static_cast<int16_t>(next - col);
 }
 
 bool shown_as_itself(int c) { return (c >= 32 && c <= 126) || (c >= 161 && c <= 254); }
 
-TextPos select_point() { return tracked_positions[current_main][0]; }
+TextPos select_point() { return tracked_positions[current_main][TRACKED_SELECT]; }
 
 void erase_row_at(int16_t row) {
     set_write_position(row, 1);
@@ -53,8 +46,6 @@ void set_attr_if_different(int16_t a) {
     if (write_attr != a) set_write_attr(a);
 }
 
-constexpr int16_t FORWARD = 1;
-
 }  // namespace
 
 int16_t display_form(int c, Column col, char* out) {
@@ -70,10 +61,8 @@ int16_t display_form(int c, Column col, char* out) {
         out[1] = '\0';
         return 1;
     }
-    if (c < 32) {
-        std::strcpy(out, control_names[c]);
-    } else if (c == 127) {
-        std::strcpy(out, "<DEL>");
+    if (const char* name = control_name(c)) {
+        std::strcpy(out, name);
     } else {
         out[0] = '<';
         out[1] = static_cast<char>('0' + c / 100);
@@ -89,7 +78,7 @@ int16_t display_width(int c, Column col) {
     c &= 0xFF;
     if (c == '\t') return tab_width(col);
     if (shown_as_itself(c)) return 1;
-    if (c < 32) return static_cast<int16_t>(std::strlen(control_names[c]));
+    if (c < 32) return static_cast<int16_t>(std::strlen(CONTROL_NAMES[c]));
     return 5;
 }
 
@@ -350,7 +339,7 @@ void draw_other_window() {
     if (other_window < 0 || other_window > 3) {
         const int16_t row = write_row;
         const Column column = write_column;
-        for (int16_t r = 15; r <= 22; ++r) erase_row_at(r);
+        for (int16_t r = screen_layout.lower.first_row(); r <= screen_layout.lower.last_row(); ++r) erase_row_at(r);
         set_write_position(row, column);
     } else {
         const int16_t main_was = current_main;
@@ -371,10 +360,9 @@ void draw_other_window() {
             cursor_line = ctx.cursor_line > 0 ? ctx.cursor_line : 1;
             write_column = ctx.column > 0 ? ctx.column : 1;
         }
-        write_row = cursor_row = 18;
-        window_top = -3;
-        window_bottom = 4;
-        redraw_lines(-3, 4);
+        use_window(screen_layout.lower);
+        write_row = cursor_row;
+        redraw_lines(window_top, window_bottom);
 
         current_main = main_was;
         current_buffer = buffer_was;
@@ -390,7 +378,7 @@ void draw_other_window() {
 }
 
 void cmd_RS() {
-    tracked_positions[current_main][0] = 0;
+    tracked_positions[current_main][TRACKED_SELECT] = 0;
     set_write_attr(0);
     redraw_lines(window_top, window_bottom);
     // Ends the command string like an error, without a message.
@@ -419,26 +407,28 @@ void cmd_WD() {
 void cmd_WC() {
     if (windows_shown == 1) {
         windows_shown = 2;
-        write_row = cursor_row = 8;
-        window_top = -5;
-        window_bottom = 5;
-        redraw_lines(-5, 5);
+        use_window(screen_layout.upper);
+        write_row = cursor_row;
+        redraw_lines(window_top, window_bottom);
         draw_other_status();
         draw_other_window();
     } else {
         windows_shown = 1;
-        write_row = cursor_row = 12;
-        window_bottom = 22 - 12;
-        window_top = 3 - 12;
-        term_set_region(1, 24);
-        redraw_lines(-9, 10);
+        use_window(screen_layout.single);
+        write_row = cursor_row;
+        term_set_region(1, SCREEN_ROWS);
+        redraw_lines(window_top, window_bottom);
     }
 }
 
+void use_window(const WindowGeometry& g) {
+    cursor_row = g.cursor_row;
+    window_top = g.top;
+    window_bottom = g.bottom;
+}
+
 void reset_window_state() {
-    cursor_row = 12;
-    window_top = -9;
-    window_bottom = 10;
+    use_window(screen_layout.single);
     windows_shown = 1;
     other_window = -1;
 }

@@ -2,6 +2,7 @@
 // fixed cursor row, display forms of characters, the second window.
 #pragma once
 #include <cstdint>
+#include "display/layout.h"
 #include "display/terminal.h"
 #include "store/buffer.h"
 #include "store/text.h"
@@ -11,6 +12,9 @@ extern int16_t window_top;
 extern int16_t window_bottom;
 extern int16_t windows_shown;
 extern int16_t other_window;
+
+// Makes g the geometry of the window being drawn.
+void use_window(const WindowGeometry& g);
 
 // Fills out (at least 9 bytes) with the display form of c at column col,
 // NUL-terminated; returns its width.

@@ -8,7 +8,9 @@
 #include "display/window.h"
 #include "edit/slots.h"
 #include "edit/typing.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -16,21 +18,16 @@ int16_t justify_rotation = 0;
 
 namespace {
 
-constexpr int LINE_END = 10;
-constexpr int FORM_FEED = 12;
-constexpr int LAST_COLUMN = 132;
 // Tracked positions kept by these commands while they edit: the end of the
 // range and the character the cursor stood on.
 constexpr int RANGE_END = 11;
 constexpr int CURSOR_CHAR = 12;
-// Removed leading blanks go where UU finds them.
-constexpr int BLANKS_SLOT = 3;
 
 TextBuffer& buf() { return *current_buffer; }
 TextPos& tracked(int i) { return tracked_positions[current_main][i]; }
 
 // Blanks for the fill: line ends belong to the gaps between words.
-bool fill_blank(int c) { return c == ' ' || c == '\t' || c == FORM_FEED || c == LINE_END; }
+bool fill_blank(int c) { return c == ' ' || c == '\t' || c == FF || c == LF; }
 
 bool ends_sentence(int c) { return c == '.' || c == ';' || c == ':' || c == '?' || c == '!'; }
 
@@ -44,7 +41,7 @@ int width_at(int c, int col) {
 }
 
 // The column just after c, or 1 after a line end.
-int column_after(int c, int col) { return c == LINE_END ? 1 : col + width_at(c, col); }
+int column_after(int c, int col) { return c == LF ? 1 : col + width_at(c, col); }
 
 // Moves the cursor to p as a character movement does, the window following.
 // The move must happen whatever error an earlier step left flagged.
@@ -55,11 +52,11 @@ void move_cursor_to(TextPos p) {
     set_range_at_cursor();
     if (p > cursor) {
         entity_range.end = p;
-        entity_direction = 1;
+        entity_direction = FORWARD;
         count_lines_forward(p);
     } else {
         entity_range.start = p;
-        entity_direction = -1;
+        entity_direction = REVERSE;
         count_lines_backward(p);
     }
     show_move();
@@ -132,7 +129,7 @@ int32_t justify_line(TextPos first, TextPos last_end, int last_col, int words) {
 TextPos line_start_of_cursor() {
     TextBuffer& b = buf();
     seek(b, cursor);
-    return find_char_backward(b, LINE_END, 1) ? b.pos + 1 : 1;
+    return find_char_backward(b, LF, 1) ? b.pos + 1 : 1;
 }
 
 // An entity argument that failed or is skipped names nothing to work on.
@@ -193,7 +190,7 @@ void fill_range(TextPos start, TextPos end) {
         while (p < tracked(RANGE_END)) {
             const int c = get_next_char(b);
             if (!fill_blank(c)) break;
-            if (c == LINE_END) ++line_ends;
+            if (c == LF) ++line_ends;
             col = column_after(c, col);
             ++p;
         }
@@ -241,7 +238,7 @@ void fill_range(TextPos start, TextPos end) {
         if (col > right_margin + 1 && words > 0) {
             if (justify && words >= 2) word_start += justify_line(line_first, last_fit_end, last_fit_col, words);
             seek(b, word_start);
-            insert_char(b, LINE_END);
+            insert_char(b, LF);
             shift_tracked_positions(word_start - 1, 1);
             const int32_t n = insert_indentation(word_start + 1, 1, wrap_column);
             changed = true;
@@ -297,7 +294,7 @@ void cmd_TAD() {
             at_line_start = false;
             const TextPos line = p;
             int first_col = 1;
-            int c = LINE_END;
+            int c = LF;
             seek(b, p);
             while (p < tracked(RANGE_END)) {
                 c = get_next_char(b);
@@ -307,10 +304,10 @@ void cmd_TAD() {
             }
             col = first_col;
             if (p >= tracked(RANGE_END)) break;
-            if (c != LINE_END) {
+            if (c != LF) {
                 int target = first_col;
                 for (int16_t i = 0; i < count; ++i) {
-                    if (direction == 1) {
+                    if (direction == FORWARD) {
                         int k = target + 1;
                         while (k < LAST_COLUMN && !tab_stops[k]) ++k;
                         target = k > LAST_COLUMN ? LAST_COLUMN : k;
@@ -322,7 +319,7 @@ void cmd_TAD() {
                         target = k < 1 ? 1 : k;
                     }
                 }
-                if (direction == 1) {
+                if (direction == FORWARD) {
                     p += insert_indentation(p, first_col, target);
                 } else {
                     // The new blanks go in front of the first non-blank
@@ -343,7 +340,7 @@ void cmd_TAD() {
         const int c = get_next_char(b);
         ++p;
         col = column_after(c, col);
-        at_line_start = c == LINE_END;
+        at_line_start = c == LF;
     }
     finish_at(start, start_line, start_column, true);
 }
@@ -358,14 +355,14 @@ void cmd_CL() {
     tracked(RANGE_END) = cursor;
     const TextPos line = line_start_of_cursor();
     TextPos first = line;
-    int c = LINE_END;
+    int c = LF;
     seek(b, line);
     while (first <= b.length) {
         c = get_next_char(b);
         if (c != ' ' && c != '\t') break;
         ++first;
     }
-    if (first > b.length || c == LINE_END) {
+    if (first > b.length || c == LF) {
         // The cursor has not left its place.
         show_error("Empty line");
         seek(b, cursor);
@@ -377,10 +374,11 @@ void cmd_CL() {
     entity_range.start = line;
     entity_range.end = first;
     entity_range.start_line = entity_range.end_line = cursor_line;
-    delete_range_to_slot(BLANKS_SLOT);
+    // Removed leading blanks go where UU finds them.
+    delete_range_to_slot(SLOT_REMOVED);
 
     seek(b, line);
-    const int32_t n = (find_char_forward(b, LINE_END, b.length + 1) ? b.pos : b.length + 1) - line;
+    const int32_t n = (find_char_forward(b, LF, b.length + 1) ? b.pos : b.length + 1) - line;
     const int target = left_margin + (right_margin - left_margin) / 2 - n / 2;
     if (target >= 1) {
         // Centring adds blanks in front of the text; in replace mode they

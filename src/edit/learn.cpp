@@ -2,6 +2,7 @@
 // learned sequence, taking keys back out of it, and growing the learned
 // slot in PAD as keys are typed.
 #include "edit/learn.h"
+#include "keys/keytable.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -16,14 +17,6 @@ int16_t key_from_replay{};
 namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-// The slot of a key, or nullptr when the key has none (ordinary codes from
-// 128 on, function numbers from 49 on).
-PadSlot* slot_of(const KeyCode& k) {
-    int function = k.function_key_flag ? 1 : 0;
-    if (k.code < 0 || k.code >= key_table_size(function)) return nullptr;
-    return &key_slot(k.prefix_flag ? 1 : 0, function, k.code);
-}
 
 KeyCode stop_replay() {
     executing = 0;
@@ -51,7 +44,7 @@ int format_key_record(const KeyCode& k, char* out) {
 }
 
 KeyCode next_replayed_key() {
-    PadSlot* slot = slot_of(replayed_key);
+    PadSlot* slot = key_definition_slot(replayed_key);
     // The slot may have been changed by the very keys being replayed; a
     // record cut short or malformed ends the replay rather than reading
     // beyond the slot.
@@ -97,7 +90,7 @@ KeyCode next_replayed_key() {
 }
 
 void record_learned_key(const KeyCode& k) {
-    PadSlot* slot = slot_of(learned_key);
+    PadSlot* slot = key_definition_slot(learned_key);
     if (!slot || slot->start == 0) return;
     char rec[5];
     int n = format_key_record(k, rec);

@@ -4,20 +4,21 @@
 #include "edit/other.h"
 #include "command/executor.h"
 #include "control/buffers.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
 #include "edit/slots.h"
 #include "keys/keyboard.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
 #include "platform/platform.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
 namespace {
 
-constexpr int LINE_END = '\n';
-constexpr int16_t ENTITY_MOVE = 1;
 
 int toggled(int c) {
     if (c >= 'a' && c <= 'z') return c - ('a' - 'A');
@@ -57,7 +58,7 @@ void toggle_range() {
 bool characters_at_cursor(int32_t count) {
     set_range_at_cursor();
     entity_count = static_cast<int16_t>(count);
-    entity_direction = 1;
+    entity_direction = FORWARD;
     ent_C();
     return entity_range.end - entity_range.start == count;
 }
@@ -78,7 +79,7 @@ void cmd_OL() {
     TextBuffer& b = *current_buffer;
     for (int16_t i = 0; i < command_count; ++i) {
         seek(b, cursor);
-        insert_char(b, LINE_END);
+        insert_char(b, LF);
         shift_tracked_positions(cursor, 1);
         if (cursor_column == 1) {
             // The whole cursor line moves down; what is left at the cursor
@@ -94,19 +95,19 @@ void cmd_OL() {
 }
 
 void cmd_CE() {
-    if (tracked_positions[current_main][0] != 0) {
+    if (tracked_positions[current_main][TRACKED_SELECT] != 0) {
         set_range_at_cursor();
         ent_SR();
         if (error_flag) return;
         toggle_range();
-    } else if (previous_undo_kind == ENTITY_MOVE && last_entity_kind == KIND_SEARCH) {
-        if (!characters_at_cursor(text_slots[0].length)) return;
+    } else if (previous_undo_kind == UNDO_MOVE && last_entity_kind == KIND_SEARCH) {
+        if (!characters_at_cursor(text_slots[SLOT_SEARCH].length)) return;
         toggle_range();
     } else {
         if (!characters_at_cursor(1)) return;
         toggle_range();
         // The cursor steps over the character, as a move of one does.
-        entity_direction = 1;
+        entity_direction = FORWARD;
         show_move();
     }
     mark_modified();
@@ -124,7 +125,7 @@ void cmd_OM() {
 
 void cmd_SL() {
     if (!parse_entity_argument() || failure_flag) return;
-    copy_range_to_slot(0);
+    copy_range_to_slot(SLOT_SEARCH);
     seek(*current_buffer, cursor);
 }
 
@@ -134,7 +135,7 @@ void cmd_SYS() {
     // Bring the status record up to date now, so that waiting for the key
     // afterwards draws nothing over the other program's output.
     update_status();
-    term_set_region(1, 24);
+    term_set_region(1, SCREEN_ROWS);
     term_erase_screen();
     term_set_cursor(1, 1);
     term_restore();
@@ -150,7 +151,7 @@ void cmd_SYS() {
         term_put_string("\nPress any key to return to Lumo");
         const int16_t row = write_row;
         const Column column = write_column;
-        set_write_position(24, 1);
+        set_write_position(screen_layout.message_row, 1);
         get_key();
         set_write_position(row, column);
     }

@@ -50,7 +50,7 @@ void cmd_GAP() {
 }
 
 void cmd_SEL() {
-    TextPos& select_point = tracked_positions[current_main][0];
+    TextPos& select_point = tracked_positions[current_main][TRACKED_SELECT];
     const bool was_set = select_point != 0;
     select_point = cursor;
     // A select point elsewhere highlighted text on other lines.

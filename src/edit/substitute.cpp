@@ -1,6 +1,6 @@
 // Substitute.  SUB reads /old/new/: the delimiter that closes the first
 // string also opens the second.  Each replacement takes the occurrence into
-// slot 3 and puts the replacement (slot 6) in its place, the cursor in front
+// SLOT_REMOVED and puts the replacement (SLOT_REPLACEMENT) in its place, the cursor in front
 // of it, so that UM can put the last one back.
 #include "edit/substitute.h"
 #include "command/executor.h"
@@ -23,7 +23,7 @@ namespace {
 void substitute() {
     const int16_t count = command_count;
     const int16_t direction = command_direction;
-    const int32_t n = text_slots[0].start ? text_slots[0].length : 0;
+    const int32_t n = text_slots[SLOT_SEARCH].start ? text_slots[SLOT_SEARCH].length : 0;
     bool replaced = false;
     for (int16_t i = 0; n > 0 && i < count; ++i) {
         set_range_at_cursor();
@@ -32,15 +32,15 @@ void substitute() {
         if (error_flag) break;
         show_move();
         select_found_text(n);
-        delete_range_to_slot(3);
-        insert_slot_at_cursor(6);
+        delete_range_to_slot(SLOT_REMOVED);
+        insert_slot_at_cursor(SLOT_REPLACEMENT);
         replaced = true;
     }
     if (replaced) {
         mark_modified();
     } else if (!error_flag) {
         // Nothing changed: UM must not take this for a substitution.
-        undo_kind = 0;
+        undo_kind = UNDO_NONE;
     }
 }
 
@@ -48,10 +48,10 @@ void substitute() {
 
 void cmd_SUB() {
     if (!read_string_argument()) return;
-    if (!failure_flag && string_argument_length > 0) store_argument_in_slot(0);
+    if (!failure_flag && string_argument_length > 0) store_argument_in_slot(SLOT_SEARCH);
     seek(com(), com().pos - 1);
     if (!read_string_argument() || failure_flag) return;
-    if (string_argument_length > 0) store_argument_in_slot(6);
+    if (string_argument_length > 0) store_argument_in_slot(SLOT_REPLACEMENT);
     substitute();
 }
 

@@ -10,7 +10,9 @@
 #include "display/window.h"
 #include "edit/fill.h"
 #include "edit/slots.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -18,11 +20,8 @@ int16_t replace_mode = 0;
 
 namespace {
 
-constexpr int LINE_END = 10;
-constexpr int FORM_FEED = 12;
-constexpr int16_t LAST_COLUMN = 132;
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == FORM_FEED; }
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == FF; }
 
 // The column a TAB at col reaches: the next one of the form 8k + 1.
 int next_tab_column(int col) { return ((col - 1) / 8 + 1) * 8 + 1; }
@@ -31,7 +30,7 @@ int next_tab_column(int col) { return ((col - 1) / 8 + 1) * 8 + 1; }
 TextPos cursor_line_start() {
     TextBuffer& b = *current_buffer;
     seek(b, cursor);
-    if (find_char_backward(b, LINE_END, 1)) return b.pos + 1;
+    if (find_char_backward(b, LF, 1)) return b.pos + 1;
     return 1;
 }
 
@@ -66,7 +65,7 @@ bool ends_at_edge_of_longer_line(int after_column) {
     TextBuffer& b = *current_buffer;
     if (cursor > b.length) return false;
     seek(b, cursor);
-    bool more = get_next_char(b) != LINE_END;
+    bool more = get_next_char(b) != LF;
     seek(b, cursor);
     return more;
 }
@@ -76,7 +75,7 @@ bool at_line_end() {
     TextBuffer& b = *current_buffer;
     if (cursor > b.length) return true;
     seek(b, cursor);
-    bool end = get_next_char(b) == LINE_END;
+    bool end = get_next_char(b) == LF;
     seek(b, cursor);
     return end;
 }
@@ -92,7 +91,7 @@ void type_char(int c) {
     if (replace_mode && cursor <= b.length) {
         int old = get_next_char(b);
         seek(b, cursor);
-        if (old == LINE_END) {
+        if (old == LF) {
             // A line end is never overwritten: the line grows instead.
             insert_char(b, c);
             shift_tracked_positions(cursor, 1);
@@ -148,21 +147,21 @@ void take_wrap_column() {
     TextPos saved = b.pos;
     seek(b, cursor_line_start());
     int col = 1;
-    int c = LINE_END;
+    int c = LF;
     while (b.pos <= b.length) {
         c = get_next_char(b);
         if (c == ' ')
             ++col;
         else if (c == '\t')
             col = next_tab_column(col);
-        else if (c == FORM_FEED)
+        else if (c == FF)
             col += display_width(c, col);
         else
             break;
-        c = LINE_END;  // a line of blanks up to the end of the buffer is blank
+        c = LF;  // a line of blanks up to the end of the buffer is blank
     }
     if (col > LAST_COLUMN) col = LAST_COLUMN;
-    if (c != LINE_END && col != wrap_column) {
+    if (c != LF && col != wrap_column) {
         wrap_column = static_cast<int16_t>(col);
         draw_ruler();
     }
@@ -173,7 +172,7 @@ void cmd_NL() {
     TextBuffer& b = *current_buffer;
     for (int16_t i = 0; i < command_count; ++i) {
         seek(b, cursor);
-        insert_char(b, LINE_END);
+        insert_char(b, LF);
         shift_tracked_positions(cursor, 1);
         if (auto_indent) take_wrap_column();
         ++cursor;
@@ -192,7 +191,7 @@ void cmd_NL() {
 
 void cmd_CH() {
     int code = command_count;
-    if (code == LINE_END || code > 255 || code < 0) {
+    if (code == LF || code > 255 || code < 0) {
         show_error("Illegal ascii character for insert");
         return;
     }
@@ -212,7 +211,7 @@ void cmd_I() {
     shift_tracked_positions(cursor, n);
     set_range_at_cursor();
     entity_count = n;
-    entity_direction = 1;
+    entity_direction = FORWARD;
     ent_C();
     int32_t lines = entity_range.end_line - cursor_line;
     cursor = entity_range.end;
@@ -256,8 +255,8 @@ void cmd_TAB() {
 }
 
 void cmd_OS() { replace_mode = replace_mode ? 0 : 1; }
-void cmd_A() { current_direction = 1; }
-void cmd_B() { current_direction = -1; }
+void cmd_A() { current_direction = FORWARD; }
+void cmd_B() { current_direction = REVERSE; }
 
 void cmd_LS() {
     indent_column = static_cast<int16_t>(cursor_column > LAST_COLUMN ? LAST_COLUMN : cursor_column);

@@ -11,13 +11,7 @@
 
 namespace {
 
-// The undo kinds the executor records for the element before a command.
-constexpr int16_t UNDO_MOVE = 1;
-constexpr int16_t UNDO_SUBSTITUTE = 2;
-constexpr int16_t UNDO_DELETE = 3;
 
-constexpr int SLOT_REPLACED = 3;     // the text the last substitution took out
-constexpr int SLOT_REPLACEMENT = 6;  // the text it put in
 
 // The slot's text in front of the cursor, count times; an empty slot or a
 // count of 0 does nothing at all.
@@ -66,19 +60,19 @@ void undo_substitution() {
     ent_C();
     delete_range_to_slot(-1);
     if (entity_range.end != entity_range.start) mark_modified();
-    insert_slot_at_cursor(SLOT_REPLACED);
+    insert_slot_at_cursor(SLOT_REMOVED);
 }
 
 }  // namespace
 
-void cmd_UC() { undelete(1); }
-void cmd_UL() { undelete(2); }
-void cmd_UU() { undelete(3); }
-void cmd_USR() { undelete(4); }
-void cmd_UW() { undelete(5); }
-void cmd_UPAR() { undelete(7); }
-void cmd_UPAG() { undelete(8); }
-void cmd_USEN() { undelete(9); }
+void cmd_UC() { undelete(SLOT_CHARACTER); }
+void cmd_UL() { undelete(SLOT_LINE); }
+void cmd_UU() { undelete(SLOT_REMOVED); }
+void cmd_USR() { undelete(SLOT_PASTE); }
+void cmd_UW() { undelete(SLOT_WORD); }
+void cmd_UPAR() { undelete(SLOT_PARAGRAPH); }
+void cmd_UPAG() { undelete(SLOT_PAGE); }
+void cmd_USEN() { undelete(SLOT_SENTENCE); }
 
 void cmd_UM() {
     switch (undo_record_stale ? 0 : previous_undo_kind) {

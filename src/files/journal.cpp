@@ -14,12 +14,13 @@
 // Whichever moment a kill hits, one of the two journals matches the file
 // on disk, and the next start replays that one.
 #include "files/journal.h"
+#include "platform/file_access.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,7 @@
 #include "files/save_phase.h"
 #include "keys/keyboard.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
@@ -110,18 +112,6 @@ void journal_notice(const char* message) {
     show_message(message);
 }
 
-bool write_all(int fd, const void* data, std::size_t n) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 void put_u64(std::string& out, uint64_t v) {
     for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
@@ -130,13 +120,6 @@ uint64_t get_u64(const unsigned char* p) {
     uint64_t v = 0;
     for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
     return v;
-}
-
-std::string directory_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 void sync_directory_of(const char* path) {
@@ -213,7 +196,7 @@ bool read_header(int fd, Header& h) {
 // definitions learned and changed.
 
 constexpr uint64_t SCALAR_VALUES = 32;
-constexpr uint64_t STATE_VALUES = SCALAR_VALUES + 132 + TRACKED_COUNT;
+constexpr uint64_t STATE_VALUES = SCALAR_VALUES + LAST_COLUMN + TRACKED_COUNT;
 
 void state_scalars(std::string& out, bool with_pad) {
     const int m = current_main;
@@ -228,7 +211,7 @@ void state_scalars(std::string& out, bool with_pad) {
     static_assert(sizeof v / sizeof v[0] == SCALAR_VALUES);
     put_u64(out, STATE_VALUES);
     for (int64_t x : v) put_u64(out, static_cast<uint64_t>(x));
-    for (int c = 1; c <= 132; ++c) put_u64(out, static_cast<uint64_t>(static_cast<int64_t>(tab_stops[c])));
+    for (int c = 1; c <= LAST_COLUMN; ++c) put_u64(out, static_cast<uint64_t>(static_cast<int64_t>(tab_stops[c])));
     for (int i = 0; i < TRACKED_COUNT; ++i) put_u64(out, static_cast<uint64_t>(static_cast<int64_t>(tracked_positions[m][i])));
     out += with_pad ? '\1' : '\0';
     if (with_pad) put_u64(out, static_cast<uint64_t>(pad().length));
@@ -247,7 +230,7 @@ void put_slot_tables(std::string& out) {
     put(key_table_prefixed, 128);
     put(key_table_prefixed_function, 49);
 }
-constexpr std::size_t SLOT_TABLE_BYTES = (TEXT_SLOT_COUNT + 128 + 49 + 128 + 49) * 16;
+constexpr std::size_t SLOT_TABLE_BYTES = (TEXT_SLOT_COUNT + 2 * (CODE_KEY_SLOTS + FUNCTION_KEY_SLOTS)) * 16;
 
 // Writes a whole state record to fd: PAD's text goes out as a stream from
 // its window, never gathered in memory.
@@ -380,7 +363,7 @@ void apply_state_record(JournalState& j, Extra& x, uint64_t length) {
     learned_key.code = i16();
     learned_key.prefix_flag = i16();
     learned_key.function_key_flag = i16();
-    for (int c = 1; c <= 132; ++c) tab_stops[c] = i16();
+    for (int c = 1; c <= LAST_COLUMN; ++c) tab_stops[c] = i16();
     for (int t = 0; t < TRACKED_COUNT; ++t) tracked_positions[m][t] = static_cast<TextPos>(v[k++]);
 
     if (with_pad) {
@@ -603,9 +586,7 @@ void set_journal_name(const char* file_name) {
     j->file_name[0] = '\0';
     if (!file_name) return;
     std::size_t len = std::strlen(file_name);
-    std::size_t last = 0;  // start of the last component
-    for (std::size_t i = 0; i < len; ++i)
-        if (file_name[i] == '/' || file_name[i] == '\\' || file_name[i] == ':') last = i + 1;
+    const std::size_t last = static_cast<std::size_t>(last_component(file_name) - file_name);
     std::size_t stem = len;
     for (std::size_t i = last; i < len; ++i)
         if (file_name[i] == '.') {

@@ -1,6 +1,8 @@
 // Loading text files into the main buffers and saving them back, with the
 // ".BAK" copy, and the file commands FE, FS, FG and Z.
 #include "files/loadsave.h"
+#include "platform/file_access.h"
+#include "store/chars.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,9 +32,6 @@ FileBinding file_bindings[4]{};
 
 namespace {
 
-constexpr unsigned char CTRL_Z = 0x1A;
-constexpr unsigned char CR = 0x0D;
-constexpr unsigned char LF = 0x0A;
 // One insertion call per line, or per 127 characters of a longer line.
 constexpr int CHUNK_SIZE = 127;
 // Disk transfers are this large so that loading and saving run near the
@@ -240,13 +239,6 @@ bool write_buffer_text(TextBuffer& b, int fd, ContentHash& hash) {
 void save_failed(const char* message) {
     show_error(message);
     running = 1;
-}
-
-std::string directory_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 std::string in_directory(const std::string& dir, const std::string& name) {
@@ -598,9 +590,7 @@ void show_error_again(const char* text) {
 }  // namespace
 
 std::string backup_name(const std::string& name) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (name[i] == '/' || name[i] == '\\' || name[i] == ':') start = i + 1;
+    const std::size_t start = static_cast<std::size_t>(last_component(name.c_str()) - name.c_str());
     std::size_t end = name.find('.', start);
     return name.substr(0, end) + ".BAK";
 }

@@ -2,6 +2,8 @@
 // in the editor's disk format: CR LF line ends, and the first Ctrl-Z ends
 // the text on reading.
 #include "files/paste.h"
+#include "platform/file_access.h"
+#include "platform/text_file.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,21 +11,17 @@
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "display/status.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
 namespace {
 
-constexpr unsigned char LF = 0x0A;
-constexpr unsigned char FF = 0x0C;
-constexpr unsigned char CR = 0x0D;
-constexpr unsigned char CTRL_Z = 0x1A;
 constexpr int BLOCK = 256;
-constexpr int PASTE_SLOT = 4;
 constexpr int PRINT_LINES = 60;
 
 // Opens name for reading; directories are refused like missing files.
-int open_for_reading(const char* name) {
+std::FILE* open_for_reading(const char* name) {
     int fd;
     do fd = ::open(name, O_RDONLY); while (fd < 0 && errno == EINTR);
     struct stat st;
@@ -31,7 +29,10 @@ int open_for_reading(const char* name) {
         ::close(fd);
         fd = -1;
     }
-    return fd;
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 int open_for_writing(const char* name) {
@@ -39,62 +40,6 @@ int open_for_writing(const char* name) {
     do fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666); while (fd < 0 && errno == EINTR);
     return fd;
 }
-
-bool write_all(int fd, const unsigned char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-// A text file's characters, one at a time, in blocks of 256 bytes.
-class TextFileReader {
-public:
-    explicit TextFileReader(int fd) : fd_(fd) {}
-    // The next character, or -1 at the end of the text.
-    int get() {
-        int c = raw();
-        if (c == CR) {
-            int d = raw();
-            if (d == LF) return LF;
-            if (d >= 0) --at_;   // a lone CR stays; the next byte is read again
-        }
-        return c;
-    }
-    bool failed() const { return failed_; }
-
-private:
-    int raw() {
-        if (at_ == have_) {
-            if (ended_) return -1;
-            ssize_t r;
-            do r = ::read(fd_, block_, BLOCK); while (r < 0 && errno == EINTR);
-            at_ = have_ = 0;
-            if (r <= 0) {
-                failed_ = r < 0;
-                ended_ = true;
-                return -1;
-            }
-            have_ = static_cast<int>(r);
-        }
-        if (block_[at_] == CTRL_Z) {
-            ended_ = true;
-            at_ = have_ = 0;
-            return -1;
-        }
-        return block_[at_++];
-    }
-
-    int fd_;
-    unsigned char block_[BLOCK];
-    int have_ = 0, at_ = 0;
-    bool ended_ = false;
-    bool failed_ = false;
-};
 
 // Gathers output bytes and writes them in one call per block.
 class BlockWriter {
@@ -159,14 +104,14 @@ int32_t append_line_to_com(TextFileReader& in) {
 
 void cmd_PL() {
     if (!read_string_argument() || failure_flag) return;
-    int fd = open_for_reading(string_argument);
-    if (fd < 0) {
+    std::FILE* f = open_for_reading(string_argument);
+    if (!f) {
         show_error("Could not open paste file");
         return;
     }
-    PadSlot& s = text_slots[PASTE_SLOT];
+    PadSlot& s = text_slots[SLOT_PASTE];
     clear_slot(s);
-    TextFileReader in(fd);
+    TextFileReader in(f);
     unsigned char block[BLOCK];
     int32_t total = 0;
     for (;;) {
@@ -178,9 +123,10 @@ void cmd_PL() {
         total += n;
     }
     s.length = total;
-    ::close(fd);
+    const bool failed = in.failed();
+    std::fclose(f);
     // What could be read is the paste text; say that it is not all.
-    if (in.failed()) show_error("Error reading file");
+    if (failed) show_error("Error reading file");
 }
 
 void cmd_PS() {
@@ -190,7 +136,7 @@ void cmd_PS() {
         show_error("Could not create paste file");
         return;
     }
-    const PadSlot& s = text_slots[PASTE_SLOT];
+    const PadSlot& s = text_slots[SLOT_PASTE];
     BlockWriter out(fd);
     if (s.start != 0) {
         TextBuffer& p = pad();
@@ -242,15 +188,15 @@ void cmd_PR() {
 
 void cmd_FX() {
     if (!read_string_argument() || failure_flag) return;
-    int fd = open_for_reading(string_argument);
-    if (fd < 0) {
+    std::FILE* f = open_for_reading(string_argument);
+    if (!f) {
         show_error("Could not find command file");
         return;
     }
     TextBuffer& c = com();
     const TextPos resume_at = c.pos;
     const TextPos place = c.length + 1;
-    TextFileReader in(fd);
+    TextFileReader in(f);
     while (!error_flag) {
         int32_t n = append_line_to_com(in);
         if (n < 0) break;
@@ -266,7 +212,7 @@ void cmd_FX() {
         seek(c, place);
         if (there > 0) delete_chars(c, n < there ? n : there);
     }
-    ::close(fd);
+    std::fclose(f);
     seek(c, resume_at);
     // An else at the end of a line leaves skipping on without an error;
     // the string that ran FX goes on as it was.

@@ -2,11 +2,13 @@
 // status refresh while the user pauses, the clearing of the message line,
 // and the hooks for learning and replaying key sequences.
 #include "keys/keyboard.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "edit/learn.h"
 #include "files/journal.h"
 #include "platform/platform.h"
+#include "store/chars.h"
 
 int16_t prefix_flag{};
 int16_t function_key_flag{};
@@ -16,7 +18,6 @@ namespace {
 // Bytes typed ahead that the look for Ctrl-C took from the console while a
 // command string ran: they are read, in order, before the console's.
 constexpr int AHEAD_SIZE = 4096;
-constexpr unsigned char CTRL_C = 3;
 unsigned char ahead[AHEAD_SIZE];
 int ahead_first = 0;
 int ahead_count = 0;
@@ -76,16 +77,15 @@ int sequence_byte() {
     return b;
 }
 
-constexpr int ESC = 27;
 
 // Function key number of the cursor keys, common to the CSI and SS3 forms;
 // -1 for any other byte.
 int cursor_key(int b) {
     switch (b) {
-        case 'A': return 27;
-        case 'B': return 29;
-        case 'C': return 30;
-        case 'D': return 28;
+        case 'A': return KEY_UP;
+        case 'B': return KEY_DOWN;
+        case 'C': return KEY_RIGHT;
+        case 'D': return KEY_LEFT;
         default: return -1;
     }
 }
@@ -143,10 +143,10 @@ int decode_ss3() {
     int b = sequence_byte();
     int fk = cursor_key(b);
     if (fk >= 0) return fk;
-    if (b >= 'P' && b <= 'S') return 44 + (b - 'P');
-    if (b == 'M') return 48;
-    if (b >= 'l' && b <= 'n') return 41 + (b - 'l');
-    if (b >= 'p' && b <= 'y') return 31 + (b - 'p');
+    if (b >= 'P' && b <= 'S') return PREFIX_KEY + (b - 'P');
+    if (b == 'M') return KEY_KEYPAD_ENTER;
+    if (b >= 'l' && b <= 'n') return KEY_KEYPAD_COMMA + (b - 'l');
+    if (b >= 'p' && b <= 'y') return KEY_KEYPAD_0 + (b - 'p');
     return -1;
 }
 
@@ -225,7 +225,7 @@ KeyCode get_key() {
     if (message_shown) {
         int16_t row;
         Column column;
-        save_write_state(&row, &column, nullptr, SCREEN_ROWS, 1, 0);
+        save_write_state(&row, &column, nullptr, screen_layout.message_row, 1, 0);
         erase_row_end();
         set_write_position(row, column);
         message_shown = 0;

@@ -10,7 +10,19 @@ struct KeyCode {
 };
 
 constexpr int16_t FUNCTION_KEY_BASE = 256;
-constexpr int16_t PREFIX_KEY = 44;
+// Function key numbers the editor itself acts on.
+constexpr int16_t KEY_EXIT = 10;          // leaves the help screens
+constexpr int16_t KEY_DO = 16;            // ends a text prompt, as keypad Enter does
+constexpr int16_t KEY_PREV_SCREEN = 25;
+constexpr int16_t KEY_NEXT_SCREEN = 26;
+constexpr int16_t KEY_UP = 27;
+constexpr int16_t KEY_LEFT = 28;
+constexpr int16_t KEY_DOWN = 29;
+constexpr int16_t KEY_RIGHT = 30;
+constexpr int16_t KEY_KEYPAD_0 = 31;      // to 40 for keypad 9
+constexpr int16_t KEY_KEYPAD_COMMA = 41;  // then minus and full stop
+constexpr int16_t PREFIX_KEY = 44;        // then 45 to 47 for SS3 Q, R and S
+constexpr int16_t KEY_KEYPAD_ENTER = 48;
 
 // The flags of the key get_key returned last.
 extern int16_t prefix_flag;

@@ -1,89 +1,53 @@
 #include "keys/keytable.h"
+#include "platform/file_access.h"
+#include "platform/text_file.h"
 #include <cstdio>
 #include <cstring>
 #include "command/answers.h"
 #include "command/executor.h"
 #include "control/buffers.h"
 #include "control/fatal.h"
+#include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "files/loadsave.h"
+#include "store/chars.h"
 #include "store/text.h"
 
 namespace {
-
-const char* const control_names[32] = {
-    "<NUL>", "<SOH>", "<STX>", "<ETX>", "<EOT>", "<ENQ>", "<ACK>", "<BEL>",
-    "<BS>",  "<HT>",  "<LF>",  "<VT>",  "<FF>",  "<CR>",  "<SO>",  "<SI>",
-    "<DLE>", "<DC1>", "<DC2>", "<DC3>", "<DC4>", "<NAK>", "<SYN>", "<ETB>",
-    "<CAN>", "<EM>",  "<SUB>", "<ESC>", "<FS>",  "<GS>",  "<RS>",  "<US>"};
 
 // How a character of a text-prompt answer is echoed: control characters by
 // name, everything else as itself.  The same width is used to move over it,
 // so the echo and the answer's cursor never drift apart.
 int echo_width(int c) {
-    if (c < 32) return static_cast<int>(std::strlen(control_names[c]));
-    if (c == 127) return 5;
+    if (const char* name = control_name(c)) return static_cast<int>(std::strlen(name));
     return 1;
 }
 
 void echo_char(int c) {
-    if (c < 32)
-        put_screen_string(control_names[c]);
-    else if (c == 127)
-        put_screen_string("<DEL>");
+    if (const char* name = control_name(c))
+        put_screen_string(name);
     else
         put_screen_char(c);
 }
 
-// Text-file reading: CR LF becomes LF, and the first Ctrl-Z ends the text.
-class TextReader {
-public:
-    explicit TextReader(std::FILE* f) : f_(f) {}
-    int get() {
-        if (ended_) return EOF;
-        int c = std::fgetc(f_);
-        if (c == EOF || c == 0x1A) {
-            ended_ = true;
-            return EOF;
-        }
-        if (c == '\r') {
-            int d = std::fgetc(f_);
-            if (d == '\n') return '\n';
-            if (d != EOF) std::ungetc(d, f_);
-        }
-        return c;
+// The next piece of a line: up to KEY_LINE_PIECE characters, ending
+// early after a line feed.  Returns its length, 0 at the end.
+int read_piece(TextFileReader& in, char* out) {
+    int n = 0;
+    while (n < KEY_LINE_PIECE) {
+        int c = in.get();
+        if (c == EOF) break;
+        out[n++] = static_cast<char>(c);
+        if (c == '\n') break;
     }
-    // The next piece of a line: up to KEY_LINE_PIECE characters, ending
-    // early after a line feed.  Returns its length, 0 at the end.
-    int piece(char* out) {
-        int n = 0;
-        while (n < KEY_LINE_PIECE) {
-            int c = get();
-            if (c == EOF) break;
-            out[n++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-        return n;
-    }
-
-private:
-    std::FILE* f_;
-    bool ended_ = false;
-};
+    return n;
+}
 
 int com_char() { return get_next_char(com()); }
 
 void insert_com_text(const char* s, int n) {
     insert_chars(com(), reinterpret_cast<const unsigned char*>(s), static_cast<int16_t>(n));
-}
-
-// The last component of a name starts after its last "/", "\" or ":".
-const char* last_component(const char* name) {
-    const char* start = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':') start = p + 1;
-    return start;
 }
 
 // Deletes the prompt text after a "!" or "?" from COM up to its closing
@@ -128,7 +92,7 @@ int open_prompt(int token, int16_t& row, Column& col, int16_t& attr, int32_t& re
         }
         seek(com(), com().pos - 1);
         delete_char(com());
-        save_write_state(&row, &col, &attr, 24, 1, ATTR_BOLD);
+        save_write_state(&row, &col, &attr, screen_layout.message_row, 1, ATTR_BOLD);
         message_shown = 0;
         if (!take_prompt_text(d)) {
             restore_write_state(row, col, attr);
@@ -212,13 +176,13 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
         bool function = k.function_key_flag != 0;
         bool prefixed = k.prefix_flag != 0;
         int c = k.code;
-        if ((!function && c == 13) || (function && !prefixed && (c == 16 || c == 48))) break;
-        if (!function && c == 21) {
+        if ((!function && c == CR) || (function && !prefixed && (c == KEY_DO || c == KEY_KEYPAD_ENTER))) break;
+        if (!function && c == CTRL_U) {
             restore_write_state(row, col, attr);
             show_error("Cancelled");
             return false;
         }
-        if (!function && c == 127) {
+        if (!function && c == DEL) {
             if (com().pos > answer_start) {
                 seek(com(), com().pos - 1);
                 int gone = delete_char(com());
@@ -228,12 +192,12 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
                 for (int i = 0; i < w; ++i) put_screen_char(' ');
                 write_column -= w;
             }
-        } else if (function && !prefixed && c == 28) {
+        } else if (function && !prefixed && c == KEY_LEFT) {
             if (com().pos > answer_start) {
                 int back = get_prev_char(com());
                 write_column -= echo_width(back);
             }
-        } else if (function && !prefixed && c == 30) {
+        } else if (function && !prefixed && c == KEY_RIGHT) {
             if (com().pos < answer_end)
                 write_column += echo_width(com_char());
         } else if (function || prefixed) {
@@ -272,11 +236,9 @@ bool text_prompt_pass(TextPos start) {
 }  // namespace
 
 PadSlot* key_definition_slot(const KeyCode& k) {
-    int size = k.function_key_flag ? 49 : 128;
-    if (k.code < 0 || k.code >= size) return nullptr;
-    if (k.function_key_flag)
-        return k.prefix_flag ? &key_table_prefixed_function[k.code] : &key_table_function[k.code];
-    return k.prefix_flag ? &key_table_prefixed[k.code] : &key_table_plain[k.code];
+    const int function = k.function_key_flag ? 1 : 0;
+    if (k.code < 0 || k.code >= key_table_size(function)) return nullptr;
+    return &key_slot(k.prefix_flag ? 1 : 0, function, k.code);
 }
 
 void write_key_specifier(const KeyCode& k, char* out) {
@@ -327,7 +289,7 @@ int read_key_specifier(KeyCode& k) {
         }
         n = n * 10 + (c - '0');
     }
-    if (n >= (k.function_key_flag ? 49 : 128)) {
+    if (n >= key_table_size(k.function_key_flag ? 1 : 0)) {
         show_error("Bad key number");
         return 0;
     }
@@ -338,10 +300,10 @@ int read_key_specifier(KeyCode& k) {
 void read_key_file(const char* name) {
     std::FILE* f = std::fopen(name, "rb");
     if (!f) fatal_error("Could not open key definition file");
-    TextReader reader(f);
+    TextFileReader reader(f);
     char line[KEY_LINE_PIECE + 1];
     for (;;) {
-        int n = reader.piece(line);
+        int n = read_piece(reader, line);
         if (n == 0) break;
         if (line[n - 1] == '\n') --n;
         if (n >= 1 && line[0] == ';') continue;

@@ -11,12 +11,14 @@
 #include "display/status.h"
 #include "display/terminal.h"
 #include "display/window.h"
+#include "motion/direction.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
 EntityRange entity_range{};
 int16_t entity_count = 1;
-int16_t entity_direction = 1;
+int16_t entity_direction = FORWARD;
 int16_t last_entity_kind = 0;
 int16_t previous_entity_kind = 0;
 Column goal_column = 0;
@@ -25,8 +27,6 @@ int32_t last_vertical_line = 0;
 
 namespace {
 
-constexpr int LF = 10;
-constexpr int FF = 12;
 
 // Set while parse_entity_argument runs a handler: the entity is then the
 // argument of a command, whose lookup has already moved the executor's record
@@ -47,7 +47,7 @@ bool word_char(int c) {
 }
 bool sentence_end(int c) { return c == LF || c == '.' || c == ';'; }
 
-bool forward() { return entity_direction == 1; }
+bool forward() { return entity_direction == FORWARD; }
 
 // Reads the character at the range end and moves the end along with it.
 int read_forward() {
@@ -315,47 +315,36 @@ bool paragraph_step_backward() {
 
 int delete_slot_for_kind(int16_t kind) {
     switch (kind) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
-    case 3:
-    case 8: return 3;
-    case 4: return 5;
-    case 5: return 7;
-    case 6: return 8;
-    case 7: return 9;
-    default: return 3;
+    case KIND_CHARACTER: return SLOT_CHARACTER;
+    case KIND_LINE: return SLOT_LINE;
+    case KIND_SELECT: return SLOT_PASTE;
+    case KIND_OTHER:
+    case KIND_SEARCH: return SLOT_REMOVED;
+    case KIND_WORD: return SLOT_WORD;
+    case KIND_PARAGRAPH: return SLOT_PARAGRAPH;
+    case KIND_PAGE: return SLOT_PAGE;
+    case KIND_SENTENCE: return SLOT_SENTENCE;
+    default: return SLOT_REMOVED;
     }
 }
 
 int parse_entity_argument() {
     TextBuffer& c_buf = com();
     for (;;) {
-        entity_direction = current_direction == 1 ? 1 : -1;
+        entity_direction = current_direction == FORWARD ? FORWARD : REVERSE;
         entity_count = 1;
         if (com_done()) {
             show_error("Command syntax error");
             return 0;
         }
         int c = get_next_char(c_buf);
-        if (c == '+' || c == '-') {
-            entity_direction = c == '+' ? 1 : -1;
-            if (com_done()) {
-                show_error("Command syntax error");
-                return 0;
-            }
-            c = get_next_char(c_buf);
-        }
-        if (c >= '0' && c <= '9') {
-            last_char = static_cast<unsigned char>(c);
-            entity_count = read_number();
-            c = last_char;
-            // Only a count cut off by the end of the string is an error here,
-            // and the number reader has reported it.  The error flag says
-            // nothing of the count: while the executor skips after an earlier
-            // error it is always set, and that error's message must stay.
-            if (c >= '0' && c <= '9') return 0;
-        }
+        bool counted = false;
+        if (!read_sign_and_count(c, entity_direction, entity_count, counted)) return 0;
+        // Only a count cut off by the end of the string is an error here,
+        // and the number reader has reported it.  The error flag says
+        // nothing of the count: while the executor skips after an earlier
+        // error it is always set, and that error's message must stay.
+        if (counted && c >= '0' && c <= '9') return 0;
         if (c == '@') {
             naming_argument = true;
             parse_entity_name();
@@ -644,11 +633,11 @@ void ent_M() {
         return;
     }
     if (m > cursor) {
-        entity_direction = 1;
+        entity_direction = FORWARD;
         count_lines_forward(m);
         r.end = m;
     } else {
-        entity_direction = -1;
+        entity_direction = REVERSE;
         count_lines_backward(m);
         r.start = m;
     }
@@ -656,14 +645,14 @@ void ent_M() {
 
 void ent_SR() {
     EntityRange& r = R();
-    TextPos s = tracked_positions[current_main][0];
+    TextPos s = tracked_positions[current_main][TRACKED_SELECT];
     if (s == 0) {
         // The executor's record of the element before this one: when SR is a
         // command's argument, the command's own lookup has already replaced
         // undo_kind and the record is in previous_undo_kind.
         int16_t before = naming_argument ? previous_undo_kind : undo_kind;
-        if (before == 1 && previous_entity_kind == KIND_SEARCH) {
-            s = cursor + text_slots[0].length;
+        if (before == UNDO_MOVE && previous_entity_kind == KIND_SEARCH) {
+            s = cursor + text_slots[SLOT_SEARCH].length;
             // Typing since the search (which is no element) may have moved
             // the cursor towards the end: the found text ends there at most.
             if (s > buf().length + 1) s = buf().length + 1;
@@ -672,7 +661,7 @@ void ent_SR() {
             return;
         }
     } else {
-        tracked_positions[current_main][0] = 0;
+        tracked_positions[current_main][TRACKED_SELECT] = 0;
         set_write_attr(0);
         redraw_lines(window_top, window_bottom);
     }
@@ -689,7 +678,7 @@ void ent_SR() {
 void reset_entity_state() {
     entity_range = EntityRange{};
     entity_count = 1;
-    entity_direction = 1;
+    entity_direction = FORWARD;
     last_entity_kind = 0;
     previous_entity_kind = 0;
     goal_column = 0;

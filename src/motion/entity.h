@@ -20,7 +20,15 @@ extern Column last_vertical_column;
 extern int32_t last_vertical_line;
 
 // Entity kinds, which choose the delete slot.
-constexpr int16_t KIND_SEARCH = 8;
+constexpr int16_t KIND_CHARACTER = 0;  // C
+constexpr int16_t KIND_LINE = 1;       // L, EL
+constexpr int16_t KIND_SELECT = 2;     // SR
+constexpr int16_t KIND_OTHER = 3;      // BB, EB, M, V
+constexpr int16_t KIND_WORD = 4;       // W
+constexpr int16_t KIND_PARAGRAPH = 5;  // PAR
+constexpr int16_t KIND_PAGE = 6;       // PAG
+constexpr int16_t KIND_SENTENCE = 7;   // SEN
+constexpr int16_t KIND_SEARCH = 8;     // F, N
 // The delete slot for an entity kind.
 int delete_slot_for_kind(int16_t kind);
 

@@ -9,13 +9,14 @@
 #include "control/buffers.h"
 #include "display/status.h"
 #include "edit/slots.h"
+#include "motion/direction.h"
 #include "motion/entity.h"
+#include "store/chars.h"
 #include "store/pad.h"
 #include "store/text.h"
 
 namespace {
 
-constexpr int LF = 10;
 const char* const END_REACHED = "End of buffer reached";
 const char* const BEGINNING_REACHED = "Beginning of buffer reached";
 
@@ -29,7 +30,7 @@ struct SearchString {
     unsigned char head[HEAD];
 
     void load() {
-        const PadSlot& s = text_slots[0];
+        const PadSlot& s = text_slots[SLOT_SEARCH];
         start = s.start;
         length = s.start ? s.length : 0;
         int32_t k = length < HEAD ? length : HEAD;
@@ -232,7 +233,7 @@ void search_step(int include_cursor) {
     SearchString s;
     s.load();
     if (s.length == 0) return;
-    if (entity_direction == 1)
+    if (entity_direction == FORWARD)
         search_forward(include_cursor, s);
     else
         search_backward(include_cursor, s);
@@ -248,7 +249,7 @@ void store_argument_in_slot(int slot) {
 void ent_F() {
     if (!read_string_argument() || failure_flag) return;
     // An empty argument searches again for the string before.
-    if (string_argument_length > 0) store_argument_in_slot(0);
+    if (string_argument_length > 0) store_argument_in_slot(SLOT_SEARCH);
     ent_N();
 }
 
@@ -257,17 +258,17 @@ void ent_N() {
 }
 
 void cmd_REP() {
-    const int32_t n = text_slots[0].start ? text_slots[0].length : 0;
+    const int32_t n = text_slots[SLOT_SEARCH].start ? text_slots[SLOT_SEARCH].length : 0;
     // The element before must be a search, and what it found must still be
     // at the cursor: an undone search (UM) also counts as a move, but leaves
     // the cursor where the text is not.
-    if (previous_undo_kind != 1 || last_entity_kind != KIND_SEARCH || !found_text_at_cursor(n)) {
+    if (previous_undo_kind != UNDO_MOVE || last_entity_kind != KIND_SEARCH || !found_text_at_cursor(n)) {
         show_error("Last command not search");
         return;
     }
     select_found_text(n);
-    delete_range_to_slot(3);
-    insert_slot_at_cursor(4);
+    delete_range_to_slot(SLOT_REMOVED);
+    insert_slot_at_cursor(SLOT_PASTE);
     mark_modified();
 }
 

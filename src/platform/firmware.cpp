@@ -2,12 +2,13 @@
 // the cursor and rendition are saved around the run (ESC 7 ... ESC 8), so the
 // terminal driver's record of cursor, rendition and region stays true.
 #include "platform/platform.h"
+#include "store/chars.h"
 
 namespace {
 
 // Longest run: position, and per character a full rendition change and a
 // two-byte character.
-constexpr int RUN_BYTES_MAX = 2 + 12 + 132 * (14 + 2) + 2;
+constexpr int RUN_BYTES_MAX = 2 + 12 + LAST_COLUMN * (14 + 2) + 2;
 
 int put_number(char* out, int n) {
     char digits[12];
@@ -47,7 +48,7 @@ constexpr unsigned char NORMAL_ATTR_BYTE = 0x0E;
 void firmware_write_run(int row, int column, int count, const unsigned char* chars,
                         const unsigned char* attrs, int cursor_row, int cursor_column) {
     if (count <= 0) return;
-    if (count > 132) count = 132;
+    if (count > LAST_COLUMN) count = LAST_COLUMN;
     char out[RUN_BYTES_MAX];
     int len = 0;
     out[len++] = '\x1b';

@@ -2,10 +2,10 @@
 #include <cstring>
 
 PadSlot text_slots[TEXT_SLOT_COUNT]{};
-PadSlot key_table_plain[128]{};
-PadSlot key_table_function[49]{};
-PadSlot key_table_prefixed[128]{};
-PadSlot key_table_prefixed_function[49]{};
+PadSlot key_table_plain[CODE_KEY_SLOTS]{};
+PadSlot key_table_function[FUNCTION_KEY_SLOTS]{};
+PadSlot key_table_prefixed[CODE_KEY_SLOTS]{};
+PadSlot key_table_prefixed_function[FUNCTION_KEY_SLOTS]{};
 TextPos tracked_positions[4][TRACKED_COUNT]{};
 
 namespace {
@@ -23,7 +23,7 @@ PadSlot& key_slot(int prefix, int function, int index) {
     return function ? key_table_function[index] : key_table_plain[index];
 }
 
-int key_table_size(int function) { return function ? 49 : 128; }
+int key_table_size(int function) { return function ? FUNCTION_KEY_SLOTS : CODE_KEY_SLOTS; }
 
 void shift_slot_starts(TextPos position, int32_t delta) {
     shift_table(text_slots, position, delta);

@@ -8,16 +8,31 @@ struct PadSlot {
     int32_t length = 0;
 };
 
+// The ten text slots.
+constexpr int SLOT_SEARCH = 0;       // the search string
+constexpr int SLOT_CHARACTER = 1;    // deleted with C
+constexpr int SLOT_LINE = 2;         // deleted with L and EL
+constexpr int SLOT_REMOVED = 3;      // deleted with BB, EB, M, V, F or N; replaced text; blanks a fill took out
+constexpr int SLOT_PASTE = 4;        // deleted with SR; the paste text
+constexpr int SLOT_WORD = 5;         // deleted with W
+constexpr int SLOT_REPLACEMENT = 6;  // the replacement of a substitution
+constexpr int SLOT_PARAGRAPH = 7;    // deleted with PAR
+constexpr int SLOT_PAGE = 8;         // deleted with PAG
+constexpr int SLOT_SENTENCE = 9;     // deleted with SEN
 constexpr int TEXT_SLOT_COUNT = 10;
 extern PadSlot text_slots[TEXT_SLOT_COUNT];
-// Key definition tables, by [prefix][function]: 128, 49, 128, 49 slots.
-extern PadSlot key_table_plain[128];
-extern PadSlot key_table_function[49];
-extern PadSlot key_table_prefixed[128];
-extern PadSlot key_table_prefixed_function[49];
+// Key definition tables, by [prefix][function]: one slot per ordinary code
+// below 128, one per function key number.
+constexpr int CODE_KEY_SLOTS = 128;
+constexpr int FUNCTION_KEY_SLOTS = 49;
+extern PadSlot key_table_plain[CODE_KEY_SLOTS];
+extern PadSlot key_table_function[FUNCTION_KEY_SLOTS];
+extern PadSlot key_table_prefixed[CODE_KEY_SLOTS];
+extern PadSlot key_table_prefixed_function[FUNCTION_KEY_SLOTS];
 
 constexpr int TRACKED_COUNT = 13;
 // Per main buffer: 0 the select point, 1..10 the marks, 11 and 12 for fill.
+constexpr int TRACKED_SELECT = 0;
 extern TextPos tracked_positions[4][TRACKED_COUNT];
 
 PadSlot& key_slot(int prefix, int function, int index);
