@@ -59,7 +59,7 @@ protected:
         PtyDriver ed(o);
         EXPECT_TRUE(ed.start());
         ed.wait_for_text("Recovery completed", 3000);
-        ed.settle(150);
+        ed.settle_idle();
         std::string s = shown(ed);
         ed.send_signal(SIGKILL);
         ed.wait_exit();
@@ -81,10 +81,10 @@ TEST_F(JournalRecovery, KeysAfterASaveActInTheStateTheyWereTypedIn) {
         ed.type(INSERT);                 // replace mode
         ed.settle();
         ed.type(F7);
-        ed.settle(150);
+        ASSERT_TRUE(ed.settle_idle()) << ed.screen().dump();
         ed.type(ENTER + "XY" + DOWN + "Z");   // the next "two", overwritten
         ASSERT_TRUE(ed.wait_for_text("XYo")) << ed.screen().dump();
-        ed.settle(150);
+        ASSERT_TRUE(ed.settle_idle()) << ed.screen().dump();
         before = shown(ed);
         kill_now(ed);
     }
@@ -111,12 +111,10 @@ TEST_F(JournalRecovery, KillAtEveryMomentOfASaveRecoversTheTextShown) {
             ASSERT_TRUE(ed.wait_for_text("second")) << ed.screen().dump();
             ed.type(DOWN + "ab" + DOWN + "c");
             ASSERT_TRUE(ed.wait_for_text("thcird")) << ed.screen().dump();
-            ed.settle(100);
+            ASSERT_TRUE(ed.settle_idle()) << ed.screen().dump();
             before = shown(ed);
             ed.type(F7);
-            ed.settle(200);
-            ASSERT_FALSE(ed.running()) << "the save never reached " << phase;
-            EXPECT_EQ(ed.wait_exit(), 128 + SIGKILL);
+            ASSERT_EQ(ed.wait_exit(10000), 128 + SIGKILL) << "the save never reached " << phase;
         }
         std::string after = recovered(options("doc.txt"));
         // The status line said "Saving..." for the cut-off save: only the
@@ -156,7 +154,7 @@ TEST_F(JournalRecovery, SeededKillsWithSavesRecoverTheTextShown) {
                 ed.type(burst);
                 ed.settle(40);
             }
-            ed.settle(150);
+            ASSERT_TRUE(ed.settle_idle()) << ed.screen().dump();
             before = shown(ed);
             kill_now(ed);
         }
@@ -180,7 +178,7 @@ TEST_F(JournalRecovery, AnswerToAQuestionIsNotReplayedAsText) {
         ed.settle();
         ed.type("d");
         ASSERT_TRUE(ed.wait_for_text("abcdtext")) << ed.screen().dump();
-        ed.settle(100);
+        ASSERT_TRUE(ed.settle_idle()) << ed.screen().dump();
         before = shown(ed);
         kill_now(ed);
     }
@@ -239,7 +237,7 @@ TEST_F(JournalRecovery, CtrlCStopsAnEndlessStringAndRecoveryStopsItThere) {
         EXPECT_EQ(ed.screen().row(ed.screen().cursor_row()).substr(0, 5), "qtext") << ed.screen().dump();
         ed.type("z");
         ASSERT_TRUE(ed.wait_for_text("qztext")) << ed.screen().dump();
-        ed.settle(100);
+        ASSERT_TRUE(ed.settle_idle()) << ed.screen().dump();
         before = shown(ed);
         EXPECT_EQ(before.find("Line=1 "), std::string::npos) << "the string made lines";
         kill_now(ed);

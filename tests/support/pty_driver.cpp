@@ -161,6 +161,51 @@ bool PtyDriver::wait_for_text(const std::string& text, int timeout_ms) {
     }
 }
 
+namespace {
+
+// Whether the process sleeps in a read (or a poll) of its standard input.
+bool waits_for_input(pid_t pid) {
+    std::string stat, call;
+    char buf[512];
+    auto slurp = [&](const std::string& path, std::string& out) {
+        int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        ssize_t n = ::read(fd, buf, sizeof buf - 1);
+        ::close(fd);
+        if (n <= 0) return false;
+        out.assign(buf, std::size_t(n));
+        return true;
+    };
+    if (!slurp("/proc/" + std::to_string(pid) + "/stat", stat)) return false;
+    std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') return false;
+    // Without this file (no ptrace rights) sleeping has to do.
+    if (!slurp("/proc/" + std::to_string(pid) + "/syscall", call)) return true;
+#if defined(__x86_64__)
+    // read(0, ...) is syscall 0 on x86-64; poll 7, ppoll 271.
+    return call.rfind("0 0x0 ", 0) == 0 || call.rfind("7 ", 0) == 0 || call.rfind("271 ", 0) == 0;
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+bool PtyDriver::settle_idle(int quiet_ms, int timeout_ms) {
+    auto start = Clock::now();
+    while (ms_since(start) < timeout_ms) {
+        settle(quiet_ms, timeout_ms);
+        if (reaped_ || reap(false)) return false;
+        int unread = 0;
+        if (::ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0 && waits_for_input(pid_)) {
+            // Output written just before the read may still be on its way.
+            settle(quiet_ms, timeout_ms);
+            return true;
+        }
+    }
+    return false;
+}
+
 void PtyDriver::send_signal(int sig) {
     if (pid_ > 0 && !reaped_) ::kill(pid_, sig);
 }

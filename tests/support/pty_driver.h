@@ -37,6 +37,11 @@ public:
     // Reads output until none has come for quiet_ms, the program has ended
     // and said everything, or timeout_ms have passed.  False on the time-out.
     bool settle(int quiet_ms = 60, int timeout_ms = 4000);
+    // settle() until the program has read every byte typed and sleeps in a
+    // read of its terminal: whatever it was doing (a save's fsync on a
+    // loaded machine can outlast any quiet moment) is done.  False on the
+    // time-out.
+    bool settle_idle(int quiet_ms = 60, int timeout_ms = 10000);
     // settle() until the screen shows text somewhere (or the time-out).
     bool wait_for_text(const std::string& text, int timeout_ms = 4000);
 
