@@ -12,10 +12,10 @@
 
 TextBuffer* current_buffer = &buffers[MAIN1];
 int16_t current_main = 0;
-TextPos cursor = 1;
-int32_t cursor_line = 1;
-EditContext edit_contexts[4]{};
+MainBuffer main_buffers[4]{{1, 1, 0, {}}, {}, {}, {}};
 int16_t modified[4]{};
+
+RulerValues& current_ruler() { return current_record().ruler; }
 
 void mark_modified() { modified[current_main] = 1; }
 
@@ -23,18 +23,8 @@ void clear_modified() { modified[current_main] = 0; }
 
 void switch_buffer(int16_t n) {
     other_window = current_main;
-
-    EditContext& old = edit_contexts[current_main];
-    old.column = cursor_column;
-    old.cursor = cursor;
-    old.cursor_line = cursor_line;
-    old.indent_column = indent_column;
-    old.wrap_column = wrap_column;
-    old.left_margin = left_margin;
-    old.right_margin = right_margin;
-    old.justify = justify;
-    old.auto_indent = auto_indent;
-    for (int c = 1; c <= LAST_COLUMN; ++c) old.tab_stops[c] = tab_stops[c];
+    // The column is the write column's while the buffer is current.
+    current_record().column = cursor_column;
 
     // Leave the old buffer in a reading pass, so that its lower window can be
     // drawn without copying its text again.
@@ -43,31 +33,24 @@ void switch_buffer(int16_t n) {
         seek(*current_buffer, cursor);
     }
 
+    const RulerValues& ruler_left = current_ruler();
     current_main = n;
     current_buffer = &buffers[n];
     // The highlight of a select range belongs to the buffer just left; the
     // main loop sets it again for a buffer that has a select point.
     if (write_attr != 0) set_write_attr(0);
 
-    const EditContext& now = edit_contexts[n];
-    cursor_column = now.column;
-    if (cursor_column == 0) {
-        // Never visited: it starts at the top and keeps the ruler just left.
-        cursor = 1;
-        cursor_column = 1;
-        cursor_line = 1;
+    MainBuffer& now = current_record();
+    if (now.column == 0) {
+        // Never current: it starts at the top and keeps the ruler just left.
+        now.cursor = 1;
+        now.cursor_line = 1;
+        now.column = 1;
+        if (&now.ruler != &ruler_left) now.ruler = ruler_left;
     } else {
-        cursor = now.cursor;
-        cursor_line = now.cursor_line;
-        indent_column = now.indent_column;
-        wrap_column = now.wrap_column;
-        left_margin = now.left_margin;
-        right_margin = now.right_margin;
-        justify = now.justify;
-        auto_indent = now.auto_indent;
-        for (int c = 1; c <= LAST_COLUMN; ++c) tab_stops[c] = now.tab_stops[c];
         draw_ruler();
     }
+    cursor_column = now.column;
 
     use_window(screen_layout.upper);
     write_row = cursor_row;
@@ -97,8 +80,13 @@ void cmd_WI() {
 void reset_buffers_state() {
     current_buffer = &buffers[MAIN1];
     current_main = 0;
-    cursor = 1;
-    cursor_line = 1;
-    for (auto& c : edit_contexts) c = EditContext{};
+    // The rulers are the ruler's own to reset.
+    for (auto& m : main_buffers) {
+        m.cursor = 0;
+        m.cursor_line = 0;
+        m.column = 0;
+    }
+    main_buffers[0].cursor = 1;
+    main_buffers[0].cursor_line = 1;
     for (auto& m : modified) m = 0;
 }

@@ -5,26 +5,30 @@
 #include "store/buffer.h"
 #include "store/chars.h"
 
+#include "control/current_field.h"
+#include "display/ruler.h"
+
 extern TextBuffer* current_buffer;
 extern int16_t current_main;
-extern TextPos cursor;
-extern int32_t cursor_line;
+
+// What one main buffer's editing needs besides its text: the cursor and the
+// ruler.  A switch changes which record is current; nothing is copied.
+struct MainBuffer {
+    TextPos cursor = 0;      // 0 (with line and column): never current yet
+    int32_t cursor_line = 0;
+    Column column = 0;       // the column the cursor had when the buffer was left
+    RulerValues ruler;
+};
+extern MainBuffer main_buffers[4];
+inline MainBuffer& current_record() { return main_buffers[current_main]; }
+
+template <auto Member>
+using CurrentBufferField = CurrentField<MainBuffer, current_record, Member>;
+inline constexpr CurrentBufferField<&MainBuffer::cursor> cursor{};
+inline constexpr CurrentBufferField<&MainBuffer::cursor_line> cursor_line{};
 // The cursor's display column is the direct channel's write column.
 inline Column& cursor_column = write_column;
 
-struct EditContext {
-    Column column = 0;       // 0: the buffer has never been left
-    TextPos cursor = 0;
-    int32_t cursor_line = 0;
-    int16_t indent_column = 0;
-    int16_t wrap_column = 0;
-    int16_t left_margin = 0;
-    int16_t right_margin = 0;
-    int16_t justify = 0;
-    int16_t auto_indent = 0;
-    int16_t tab_stops[LAST_COLUMN + 1] = {};
-};
-extern EditContext edit_contexts[4];
 extern int16_t modified[4];
 
 void mark_modified();

@@ -10,18 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "control/buffers.h"
 #include "control/control.h"
 #include "display/status.h"
 #include "display/terminal.h"
 #include "keys/keyboard.h"
-
-int16_t left_margin = 1;
-int16_t wrap_column = 1;
-int16_t right_margin = 1;
-int16_t indent_column = 1;
-int16_t auto_indent = 0;
-int16_t justify = 0;
-int16_t tab_stops[LAST_COLUMN + 1];
 
 namespace {
 
@@ -80,9 +73,13 @@ void set_default_tab_stops() {
 }
 
 void reset_ruler_state() {
-    left_margin = wrap_column = right_margin = indent_column = 1;
-    auto_indent = justify = 0;
-    set_default_tab_stops();
+    // Every main buffer's ruler, since the current one may change before the
+    // next use of any of them.
+    for (int m = 0; m < 4; ++m) {
+        RulerValues& r = main_buffers[m].ruler;
+        r = RulerValues{};
+        for (int c = 1; c <= LAST_COLUMN; ++c) r.tab_stops[c] = c % 8 == 1 ? 1 : 0;
+    }
 }
 
 void draw_ruler() {
@@ -149,10 +146,10 @@ void write_ruler_file(int digit) {
         show_error("Could not open ruler file");
         return;
     }
-    std::fprintf(f, "L%d ", left_margin);
-    std::fprintf(f, auto_indent ? "A%d " : "W%d ", wrap_column);
-    std::fprintf(f, justify ? "J%d " : "R%d ", right_margin);
-    std::fprintf(f, "I%d ", indent_column);
+    std::fprintf(f, "L%d ", int(left_margin));
+    std::fprintf(f, auto_indent ? "A%d " : "W%d ", int(wrap_column));
+    std::fprintf(f, justify ? "J%d " : "R%d ", int(right_margin));
+    std::fprintf(f, "I%d ", int(indent_column));
     for (int c = 1; c <= LAST_COLUMN; ++c)
         if (tab_stops[c]) std::fprintf(f, "T%d ", c);
     bool failed = std::ferror(f) != 0;

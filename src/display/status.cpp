@@ -158,10 +158,9 @@ void draw_other_status() {
     save_write_state(&row, &column, &attr, screen_layout.other_status_row, 1, MODE_ATTR);
     const int16_t n = other_window;
     if (n >= 0 && n < 4) {
-        // The current buffer's context is only saved when it is left.
-        const bool is_current = n == current_main;
-        const Column shown_column = is_current ? column : edit_contexts[n].column;
-        const int32_t shown_line = is_current ? cursor_line : edit_contexts[n].cursor_line;
+        // The current buffer's column is the write column until it is left.
+        const Column shown_column = n == current_main ? column : main_buffers[n].column;
+        const int32_t shown_line = main_buffers[n].cursor_line;
         put_screen_char(modified[n] ? '*' : ' ');
         put_file_name(n);
         pad_to_column(41);

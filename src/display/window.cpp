@@ -93,8 +93,13 @@ void show_char(int c) {
     put_screen_string(form);
 }
 
-void redraw_lines(int16_t first, int16_t last) {
-    TextBuffer& b = *current_buffer;
+namespace {
+
+// Lines first..last around the line holding `cursor` of buffer m, whose line
+// is on row `row`; the select range is buffer m's own.
+void draw_lines_of(int16_t m, TextPos cursor, int16_t row, int16_t first, int16_t last) {
+    TextBuffer& b = buffers[m];
+    const int16_t cursor_row = row;
     const int16_t saved_attr = write_attr;
     seek(b, cursor);
 
@@ -135,7 +140,7 @@ void redraw_lines(int16_t first, int16_t last) {
     set_write_position(static_cast<int16_t>(cursor_row + d), 1);
     seek(b, p);
 
-    const TextPos s = select_point();
+    const TextPos s = tracked_positions[m][0];
     if (s) {
         const TextPos low = s < cursor ? s : cursor;
         const TextPos high = s < cursor ? cursor : s;
@@ -166,6 +171,10 @@ void redraw_lines(int16_t first, int16_t last) {
     set_write_attr(saved_attr);
     set_write_position(saved_row, saved_column);
 }
+
+}  // namespace
+
+void redraw_lines(int16_t first, int16_t last) { draw_lines_of(current_main, cursor, cursor_row, first, last); }
 
 void scroll_window(int16_t n, int16_t first, int16_t last) {
     const int16_t a = static_cast<int16_t>(cursor_row + first);
@@ -342,37 +351,10 @@ void draw_other_window() {
         for (int16_t r = screen_layout.lower.first_row(); r <= screen_layout.lower.last_row(); ++r) erase_row_at(r);
         set_write_position(row, column);
     } else {
-        const int16_t main_was = current_main;
-        TextBuffer* const buffer_was = current_buffer;
-        const TextPos cursor_was = cursor;
-        const int32_t line_was = cursor_line;
-        const int16_t row_was = write_row;
-        const Column column_was = write_column;
-        const int16_t cursor_row_was = cursor_row, top_was = window_top, bottom_was = window_bottom;
-
-        const int16_t n = other_window;
-        // The current buffer's context is saved only when it is left.
-        if (n != current_main) {
-            const EditContext& ctx = edit_contexts[n];
-            current_main = n;
-            current_buffer = &buffers[n];
-            cursor = ctx.cursor > 0 ? ctx.cursor : 1;
-            cursor_line = ctx.cursor_line > 0 ? ctx.cursor_line : 1;
-            write_column = ctx.column > 0 ? ctx.column : 1;
-        }
-        use_window(screen_layout.lower);
-        write_row = cursor_row;
-        redraw_lines(window_top, window_bottom);
-
-        current_main = main_was;
-        current_buffer = buffer_was;
-        cursor = cursor_was;
-        cursor_line = line_was;
-        write_row = row_was;
-        write_column = column_was;
-        cursor_row = cursor_row_was;
-        window_top = top_was;
-        window_bottom = bottom_was;
+        // A buffer never current yet shows from its top.
+        const MainBuffer& other = main_buffers[other_window];
+        const WindowGeometry& lower = screen_layout.lower;
+        draw_lines_of(other_window, other.cursor > 0 ? other.cursor : 1, lower.cursor_row, lower.top, lower.bottom);
     }
     set_write_attr(saved_attr);
 }

@@ -71,9 +71,9 @@ TEST_F(BuffersTest, FirstVisitStartsAtTopWithTheRulerJustLeft) {
     EXPECT_EQ(cursor_row, 8);
     EXPECT_EQ(window_top, -5);
     EXPECT_EQ(window_bottom, 5);
-    EXPECT_EQ(edit_contexts[0].column, 2);
-    EXPECT_EQ(edit_contexts[0].cursor, 6);
-    EXPECT_EQ(edit_contexts[0].cursor_line, 2);
+    EXPECT_EQ(main_buffers[0].column, 2);
+    EXPECT_EQ(main_buffers[0].cursor, 6);
+    EXPECT_EQ(main_buffers[0].cursor_line, 2);
 }
 
 TEST_F(BuffersTest, ReturningRestoresEverythingOfEachBuffer) {
@@ -136,7 +136,7 @@ TEST_F(BuffersTest, IllegalWindowNumber) {
         EXPECT_EQ(message_line(s), "Illegal window number");
         EXPECT_EQ(current_main, 0);
         EXPECT_EQ(windows_shown, 1);
-        EXPECT_EQ(edit_contexts[0].column, 0);
+        EXPECT_EQ(main_buffers[0].column, 0);
     }
 }
 

@@ -443,7 +443,7 @@ std::string EditorFuzz::check(Screen& screen, bool at_rest) {
                        std::to_string(i) + " at " + std::to_string(tracked_positions[m][i]) +
                        ", length " + std::to_string(buffers[m].length);
     for (int m = 0; m < 4; ++m) {
-        const EditContext& e = edit_contexts[m];
+        const MainBuffer& e = main_buffers[m];
         if (m == current_main || e.column == 0) continue;
         if (e.cursor < 1 || e.cursor > buffers[m].length + 1)
             return "saved cursor outside its buffer\nbuffer " + std::to_string(m);

@@ -199,9 +199,9 @@ TEST_F(HelpTest, FileIsReadAsTextAndShownInDisplayForms) {
 
 TEST_F(HelpTest, LeavingInTheTwoWindowLayoutRedrawsBothWindows) {
     other_window = 1;
-    edit_contexts[1].cursor = 1;
-    edit_contexts[1].cursor_line = 1;
-    edit_contexts[1].column = 1;
+    main_buffers[1].cursor = 1;
+    main_buffers[1].cursor_line = 1;
+    main_buffers[1].column = 1;
     current_buffer = &buffers[MAIN2];
     set_text("lower window text");
     current_buffer = &buffers[MAIN1];

@@ -241,8 +241,8 @@ TEST_F(StatusTest, SecondStatusLine) {
     const std::string name = "0123456789012345678901234567890123456789";
     file_bindings[2].output_name = name.c_str();
     modified[2] = 1;
-    edit_contexts[2].column = 17;
-    edit_contexts[2].cursor_line = 250;
+    main_buffers[2].column = 17;
+    main_buffers[2].cursor_line = 250;
     other_window = 2;
     draw_other_status();
     show();

@@ -370,9 +370,9 @@ TEST_F(WindowTest, LowerWindowShowsTheOtherBufferAroundItsOwnCursor) {
     current_buffer = &buffers[MAIN2];
     const std::string other = numbered_lines(20);
     set_text(other);
-    edit_contexts[1].cursor = line_start(other, 10) + 2;
-    edit_contexts[1].cursor_line = 10;
-    edit_contexts[1].column = 3;
+    main_buffers[1].cursor = line_start(other, 10) + 2;
+    main_buffers[1].cursor_line = 10;
+    main_buffers[1].column = 3;
     tracked_positions[1][0] = line_start(other, 9);
 
     current_buffer = &buffers[MAIN1];

@@ -54,7 +54,7 @@ TEST_F(ReviewEntityTest, FoundTextSelectedAfterTypingEndsAtTheBufferEnd) {
                 search_then_overtype(c.typed);
                 run(c.command);
                 std::fprintf(stderr, "text=%s length=%d cursor=%d error=%d\n", text().c_str(),
-                             current_buffer->length, cursor, error_flag);
+                             current_buffer->length, int(cursor), error_flag);
                 std::_Exit(9);
             },
             ::testing::ExitedWithCode(9), want);
