@@ -12,7 +12,7 @@
 
 TextBuffer* current_buffer = &buffers[MAIN1];
 int16_t current_main = 0;
-MainBuffer main_buffers[4]{{1, 1, 0, {}}, {}, {}, {}};
+MainBuffer main_buffers[4]{{1, 1, 1, {}}, {}, {}, {}};
 int16_t modified[4]{};
 
 RulerValues& current_ruler() { return current_record().ruler; }
@@ -23,8 +23,6 @@ void clear_modified() { modified[current_main] = 0; }
 
 void switch_buffer(int16_t n) {
     other_window = current_main;
-    // The column is the write column's while the buffer is current.
-    current_record().column = cursor_column;
 
     // Leave the old buffer in a reading pass, so that its lower window can be
     // drawn without copying its text again.
@@ -41,7 +39,7 @@ void switch_buffer(int16_t n) {
     if (write_attr != 0) set_write_attr(0);
 
     MainBuffer& now = current_record();
-    if (now.column == 0) {
+    if (now.cursor == 0) {
         // Never current: it starts at the top and keeps the ruler just left.
         now.cursor = 1;
         now.cursor_line = 1;
@@ -50,10 +48,9 @@ void switch_buffer(int16_t n) {
     } else {
         draw_ruler();
     }
-    cursor_column = now.column;
 
     use_window(screen_layout.upper);
-    write_row = cursor_row;
+    set_write_position(cursor_row, cursor_column);
     windows_shown = 2;
     draw_status();
     redraw_lines(window_top, window_bottom);
@@ -88,5 +85,6 @@ void reset_buffers_state() {
     }
     main_buffers[0].cursor = 1;
     main_buffers[0].cursor_line = 1;
+    main_buffers[0].column = 1;
     for (auto& m : modified) m = 0;
 }

@@ -16,7 +16,7 @@ extern int16_t current_main;
 struct MainBuffer {
     TextPos cursor = 0;      // 0 (with line and column): never current yet
     int32_t cursor_line = 0;
-    Column column = 0;       // the column the cursor had when the buffer was left
+    Column column = 0;       // the cursor's display column
     RulerValues ruler;
 };
 extern MainBuffer main_buffers[4];
@@ -26,8 +26,7 @@ template <auto Member>
 using CurrentBufferField = CurrentField<MainBuffer, current_record, Member>;
 inline constexpr CurrentBufferField<&MainBuffer::cursor> cursor{};
 inline constexpr CurrentBufferField<&MainBuffer::cursor_line> cursor_line{};
-// The cursor's display column is the direct channel's write column.
-inline Column& cursor_column = write_column;
+inline constexpr CurrentBufferField<&MainBuffer::column> cursor_column{};
 
 extern int16_t modified[4];
 

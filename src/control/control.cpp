@@ -135,6 +135,7 @@ void run_editor() {
     put_screen_string(" (Small memory configuration)");
 
     cursor_column = 1;
+    set_write_position(cursor_row, 1);
     current_buffer = &buffers[MAIN1];
     current_main = 0;
 

@@ -71,6 +71,7 @@ void main_iteration() {
 }
 
 KeyCode read_count(KeyCode first_digit) {
+    PromptHoldsCursor prompt;
     int16_t row, attr;
     Column column;
     save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);
@@ -104,6 +105,7 @@ KeyCode read_count(KeyCode first_digit) {
             erase_row_end();
             typed_count = 1;
             restore_write_state(row, column, attr);
+            prompt.release();
             return get_key();
         } else {
             restore_write_state(row, column, attr);

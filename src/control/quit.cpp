@@ -48,6 +48,7 @@ void end_unless_refused_or_replaying() {
 }  // namespace
 
 int ask_yes_no(const char* prompt) {
+    PromptHoldsCursor asking;
     int16_t row, attr;
     Column column;
     save_write_state(&row, &column, &attr, screen_layout.message_row, 1, ATTR_BOLD);

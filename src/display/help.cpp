@@ -54,6 +54,7 @@ void back_one_page() {
 }  // namespace
 
 KeyCode help_prompt() {
+    PromptHoldsCursor prompt;
     erase_row_end();
     for (int16_t r = static_cast<int16_t>(write_row + 1); r <= LAST_ROW; ++r) {
         set_write_position(r, 1);
@@ -132,7 +133,9 @@ void cmd_H() {
     help_text = nullptr;
     redraw_lines(window_top, window_bottom);
     if (windows_shown == 2) {
-        draw_other_status();
+        // A buffer shown in both windows gets, in the lower status line, the
+        // column where the help stopped writing, as it always has.
+        draw_other_status_with(write_column);
         draw_other_window();
     }
     restore_write_state(row, column, attr);

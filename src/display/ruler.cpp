@@ -214,6 +214,7 @@ void ruler_key(int code, int16_t& column) {
 }  // namespace
 
 void cmd_RL() {
+    PromptHoldsCursor editing;
     int16_t saved_row;
     Column saved_column;
     save_write_state(&saved_row, &saved_column, nullptr, screen_layout.ruler_row, 1, 0);

@@ -57,8 +57,8 @@ void draw_status() {
     put_file_name(current_main);
     pad_to_column(42);
     put_screen_string("Column=");
-    status_shown.column = column;
-    put_screen_number(column);
+    status_shown.column = cursor_column;
+    put_screen_number(cursor_column);
     pad_to_column(55);
     put_screen_string("Line=");
     status_shown.line = cursor_line;
@@ -94,9 +94,9 @@ void draw_status() {
 
 void update_status() {
     const int16_t is_modified = modified[current_main];
-    // While a prompt, the ruler editor or the help waits for a key, the write
-    // position stands there and not at the text: keep the column shown.
-    const Column column_now = write_row == cursor_row ? cursor_column : status_shown.column;
+    // While a prompt, the ruler editor or the help reads keys, the column
+    // shown stays as it was; the line and the modes still follow.
+    const Column column_now = prompts_open > 0 ? status_shown.column : static_cast<Column>(cursor_column);
     if (is_modified == status_shown.modified && cursor_line == status_shown.line &&
         current_direction == status_shown.direction && column_now == status_shown.column &&
         learning == status_shown.learning && replace_mode == status_shown.replace &&
@@ -152,14 +152,15 @@ void update_status() {
     restore_write_state(row, column, attr);
 }
 
-void draw_other_status() {
+void draw_other_status() { draw_other_status_with(cursor_column); }
+
+void draw_other_status_with(Column current_column) {
     int16_t row, attr;
     Column column;
     save_write_state(&row, &column, &attr, screen_layout.other_status_row, 1, MODE_ATTR);
     const int16_t n = other_window;
     if (n >= 0 && n < 4) {
-        // The current buffer's column is the write column until it is left.
-        const Column shown_column = n == current_main ? column : main_buffers[n].column;
+        const Column shown_column = n == current_main ? current_column : main_buffers[n].column;
         const int32_t shown_line = main_buffers[n].cursor_line;
         put_screen_char(modified[n] ? '*' : ' ');
         put_file_name(n);

@@ -2,6 +2,7 @@
 // two ways every part reports to the user.
 #pragma once
 #include <cstdint>
+#include "display/terminal.h"
 
 struct StatusShown {
     int16_t modified = 0;
@@ -21,6 +22,9 @@ void put_screen_number(int32_t n);
 void draw_status();
 void update_status();
 void draw_other_status();
+// The same, showing current_column when the lower window is the current
+// buffer's too.
+void draw_other_status_with(Column current_column);
 void show_error(const char* text);
 void show_message(const char* text);
 // "Working..." at the start of the message line, cursor put back.

@@ -1,4 +1,6 @@
 #include "display/terminal.h"
+#include "control/buffers.h"
+#include "display/window.h"
 #include "platform/platform.h"
 
 char term_out[TERM_OUT_SIZE + 1]{};
@@ -270,8 +272,12 @@ void erase_row_end() {
     set_write_attr(attr);
 }
 
+int16_t prompts_open = 0;
+
 void show_cursor_and_flush() {
-    if (write_row != term_row || write_column != term_column) term_move_cursor(write_row, write_column);
+    const int16_t row = prompts_open > 0 ? write_row : cursor_row;
+    const Column column = prompts_open > 0 ? write_column : static_cast<Column>(cursor_column);
+    if (row != term_row || column != term_column) term_move_cursor(row, column);
     term_flush();
 }
 
@@ -286,6 +292,7 @@ void reset_terminal_state() {
     write_row = 1;
     write_column = 1;
     write_attr = 0;
+    prompts_open = 0;
     clear_run();
     batch_row = 1;
     batch_column = 1;

@@ -69,7 +69,28 @@ void put_screen_string(const char* s);
 void erase_row_end();
 
 // Before a keyboard read: the terminal's cursor to the editor's cursor, and
-// everything pending out.
+// everything pending out.  The editor's cursor is the text's (cursor_row,
+// cursor_column) unless a prompt holds it.
 void show_cursor_and_flush();
+
+// Held while a prompt, the ruler editor or the help reads keys on a row of
+// its own: the terminal's cursor then waits at the write position, where the
+// answer is echoed, instead of at the text's cursor.
+extern int16_t prompts_open;
+class PromptHoldsCursor {
+public:
+    PromptHoldsCursor() { ++prompts_open; }
+    ~PromptHoldsCursor() { release(); }
+    PromptHoldsCursor(const PromptHoldsCursor&) = delete;
+    PromptHoldsCursor& operator=(const PromptHoldsCursor&) = delete;
+    // For a key read after the prompt has closed.
+    void release() {
+        if (held) --prompts_open;
+        held = false;
+    }
+
+private:
+    bool held = true;
+};
 
 void reset_terminal_state();

@@ -93,6 +93,12 @@ void show_char(int c) {
     put_screen_string(form);
 }
 
+void show_char_at_cursor(int c) {
+    set_write_position(cursor_row, cursor_column);
+    show_char(c);
+    cursor_column = write_column;
+}
+
 namespace {
 
 // Lines first..last around the line holding `cursor` of buffer m, whose line
@@ -208,10 +214,13 @@ void show_move() {
             const TextPos old = cursor;
             cursor = end;
             if (s) {
+                // The cursor moves by writing its way over the select range.
+                set_write_position(cursor_row, cursor_column);
                 for (TextPos q = old; q < end; ++q) {
                     set_write_attr(q >= s ? ATTR_REVERSE : 0);
                     show_char(get_next_char(b));
                 }
+                cursor_column = write_column;
                 // A character redrawn in the last column covers the marker
                 // of a line that goes on past the edge: put it back.
                 if (write_column == screen_width + 1 && b.pos <= b.length) {
@@ -219,7 +228,7 @@ void show_move() {
                     seek(b, end);
                     if (next != '\n') {
                         put_screen_char(next);   // past the edge: only the marker
-                        write_column = screen_width + 1;
+                        set_write_position(cursor_row, cursor_column);
                     }
                 }
             } else {
@@ -235,7 +244,7 @@ void show_move() {
             }
             // The failed search left the position at the end; count from the line's start.
             seek(b, line_start);
-            write_column = 1;
+            cursor_column = 1;
             cursor_line = entity_range.end_line;
             cursor = end;
             advance_column(end);
@@ -281,7 +290,7 @@ void advance_column(TextPos target) {
     TextBuffer& b = *current_buffer;
     while (b.pos < target) {
         const int c = get_next_char(b);
-        write_column += display_width(c, write_column);
+        cursor_column += display_width(c, cursor_column);
     }
 }
 
@@ -290,7 +299,7 @@ void recompute_column(TextPos target) {
     // Counting starts from the target's own line, wherever the buffer stood.
     seek(b, target);
     if (find_char_backward(b, '\n', 1)) get_next_char(b);
-    write_column = 1;
+    cursor_column = 1;
     advance_column(target);
 }
 

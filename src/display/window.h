@@ -21,6 +21,8 @@ void use_window(const WindowGeometry& g);
 int16_t display_form(int c, Column col, char* out);
 int16_t display_width(int c, Column col);
 void show_char(int c);
+// Shows c where the text's cursor stands, which moves past it.
+void show_char_at_cursor(int c);
 void redraw_lines(int16_t first, int16_t last);
 void scroll_window(int16_t n, int16_t first, int16_t last);
 void show_move();

@@ -152,6 +152,7 @@ void cmd_SYS() {
         const int16_t row = write_row;
         const Column column = write_column;
         set_write_position(screen_layout.message_row, 1);
+        PromptHoldsCursor waiting;
         get_key();
         set_write_position(row, column);
     }

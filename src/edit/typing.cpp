@@ -96,7 +96,7 @@ void type_char(int c) {
             insert_char(b, c);
             shift_tracked_positions(cursor, 1);
             ++cursor;
-            show_char(c);
+            show_char_at_cursor(c);
         } else {
             overwrite_char(b, c);
             if (old == '\t') {
@@ -109,7 +109,7 @@ void type_char(int c) {
             ++cursor;
             int16_t new_width = display_width(c, col);
             if (display_width(old, col) == new_width && !ends_at_edge_of_longer_line(col + new_width)) {
-                show_char(c);
+                show_char_at_cursor(c);
             } else {
                 cursor_column = col + new_width;
                 redraw_lines(0, 0);
@@ -119,11 +119,11 @@ void type_char(int c) {
         insert_char(b, c);
         shift_tracked_positions(cursor, 1);
         ++cursor;
-        if (row_extent[write_row] < col && at_line_end()) {
+        if (row_extent[cursor_row] < col && at_line_end()) {
             // Nothing after the cursor, on the screen or in the line (blanks
             // do not show, but pushed past the edge they call for the '>'):
             // the character alone is enough.
-            show_char(c);
+            show_char_at_cursor(c);
         } else {
             cursor_column = col + display_width(c, col);
             redraw_lines(0, 0);

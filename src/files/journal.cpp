@@ -400,7 +400,7 @@ void apply_state_record(JournalState& j, Extra& x, uint64_t length) {
     seek_replay(x, end);
 
     seek(b, cursor);
-    write_row = cursor_row;
+    set_write_position(cursor_row, cursor_column);
     set_write_attr(0);
     draw_ruler();
     draw_status();
@@ -409,7 +409,7 @@ void apply_state_record(JournalState& j, Extra& x, uint64_t length) {
         draw_other_status();
         draw_other_window();
     }
-    write_row = cursor_row;
+    set_write_position(cursor_row, cursor_column);
 }
 
 // ---- Writing keys ----

@@ -114,6 +114,7 @@ void prompt_answered(TextPos at, int32_t removed) {
 }
 
 bool key_prompt_pass(TextPos start) {
+    PromptHoldsCursor prompt;
     seek(com(), start);
     int16_t row, attr;
     Column col;
@@ -216,6 +217,7 @@ bool read_answer(int16_t row, int16_t col, int16_t attr) {
 }
 
 bool text_prompt_pass(TextPos start) {
+    PromptHoldsCursor prompt;
     seek(com(), start);
     int16_t row, attr;
     Column col;

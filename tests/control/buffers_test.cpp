@@ -136,7 +136,7 @@ TEST_F(BuffersTest, IllegalWindowNumber) {
         EXPECT_EQ(message_line(s), "Illegal window number");
         EXPECT_EQ(current_main, 0);
         EXPECT_EQ(windows_shown, 1);
-        EXPECT_EQ(main_buffers[0].column, 0);
+        EXPECT_EQ(main_buffers[0].column, 1);
     }
 }
 

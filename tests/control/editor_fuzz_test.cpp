@@ -484,9 +484,9 @@ std::string EditorFuzz::check(Screen& screen, bool at_rest) {
     std::string status = field(1, 1, 1) + "|" + field(1, 49, 54) + "|" + field(1, 60, 69) + "|" + field(1, 77, 77);
     if (status != buf)
         return "status line\nwant " + std::string(buf) + "\nshown " + status + "\n" + screen.dump();
-    if (screen.cursor_row() != write_row || screen.cursor_col() != std::min<int>(write_column, width)) {
+    if (screen.cursor_row() != cursor_row || screen.cursor_col() != std::min<int>(cursor_column, width)) {
         std::snprintf(buf, sizeof buf, "terminal cursor at %d,%d, editor's at %d,%d", screen.cursor_row(),
-                      screen.cursor_col(), int(write_row), int(write_column));
+                      screen.cursor_col(), int(cursor_row), int(cursor_column));
         return "terminal cursor\n" + std::string(buf);
     }
     return "";

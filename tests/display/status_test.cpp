@@ -67,7 +67,7 @@ TEST_F(StatusTest, NamedModifiedBufferAndAWideScreen) {
     file_bindings[0].output_name = name.c_str();
     modified[0] = 1;
     cursor_line = 123456;
-    write_column = 77;
+    cursor_column = 77;
     current_main = 0;
     current_direction = -1;
     replace_mode = 1;
@@ -80,7 +80,7 @@ TEST_F(StatusTest, NamedModifiedBufferAndAWideScreen) {
     EXPECT_EQ(screen.row(23), " Reverse  Replace  Learning");
     EXPECT_TRUE(screen.cell(1, 132).reverse);
     EXPECT_TRUE(screen.cell(23, 132).reverse);
-    EXPECT_EQ(write_column, 77);
+    EXPECT_EQ(cursor_column, 77);
 
     executing = 1;   // executing is shown in preference to learning
     draw_status();
@@ -106,13 +106,13 @@ TEST_F(StatusTest, UpdateSendsNothingWhenNothingChanged) {
 }
 
 TEST_F(StatusTest, UpdateRedrawsOnlyTheFieldsThatChanged) {
-    write_column = 100;
+    cursor_column = 100;
     draw_status();
     update_status();
     show();
     ASSERT_EQ(screen.text(1, 42, 54), "Column=100   ");
 
-    write_column = 9;
+    cursor_column = 9;
     update_status();
     std::string out = sent();
     screen.feed(out);
@@ -120,7 +120,7 @@ TEST_F(StatusTest, UpdateRedrawsOnlyTheFieldsThatChanged) {
     EXPECT_TRUE(screen.cell(1, 54).reverse);
     EXPECT_EQ(out.find("Line"), std::string::npos);
     EXPECT_EQ(out.find("File"), std::string::npos);
-    EXPECT_EQ(write_column, 9);
+    EXPECT_EQ(cursor_column, 9);
 
     cursor_line = 4321;
     modified[0] = 1;
@@ -138,17 +138,20 @@ TEST_F(StatusTest, UpdateRedrawsOnlyTheFieldsThatChanged) {
 }
 
 TEST_F(StatusTest, PromptColumnIsNotTakenForTheCursorsColumn) {
-    write_column = 15;
+    cursor_column = 15;
     draw_status();
     update_status();
     // A prompt on the message line waits for a key: the write position
     // stands after its text, but the cursor of the text has not moved.
     int16_t row, attr;
     Column column;
-    save_write_state(&row, &column, &attr, 24, 7, ATTR_BOLD);
-    modified[0] = 1;
-    update_status();
-    restore_write_state(row, column, attr);
+    {
+        PromptHoldsCursor prompt;
+        save_write_state(&row, &column, &attr, 24, 7, ATTR_BOLD);
+        modified[0] = 1;
+        update_status();
+        restore_write_state(row, column, attr);
+    }
     show();
     EXPECT_EQ(screen.text(1, 42, 54), "Column=15    ");
     EXPECT_EQ(screen.text(1, 1, 1), "*") << "the other fields still follow";
@@ -255,7 +258,7 @@ TEST_F(StatusTest, SecondStatusLine) {
 
     // The current buffer shows its live values, not a stale saved context.
     other_window = 0;
-    write_column = 5;
+    cursor_column = 5;
     cursor_line = 3;
     draw_other_status();
     show();

@@ -2,6 +2,7 @@
 // real terminal emulator.
 #include <gtest/gtest.h>
 #include <string>
+#include "control/buffers.h"
 #include "display/terminal.h"
 #include "support/editor_fixture.h"
 #include "support/screen.h"
@@ -203,7 +204,7 @@ TEST_F(TerminalTest, RunQueuedBeforeACursorMoveIsPlacedFromWhereTheCursorWas) {
     // Inserted text stands after the cursor, which stays in front of it.
     set_write_position(12, 51);
     put_screen_char('x');
-    set_write_position(12, 51);
+    cursor_column = 51;
     show_cursor_and_flush();
     screen.feed(fake.take_output());
     EXPECT_EQ(screen.text(12, 50, 51), " x") << screen.dump();
@@ -213,7 +214,7 @@ TEST_F(TerminalTest, RunQueuedBeforeACursorMoveIsPlacedFromWhereTheCursorWas) {
     place_cursor(12, 51);
     set_write_position(12, 51);
     put_screen_char('y');
-    set_write_position(12, 52);
+    cursor_column = 52;
     show_cursor_and_flush();
     EXPECT_EQ(fake.take_output(), "\x1b" "7y\x1b" "8\x1b[1C");
 }
@@ -339,15 +340,38 @@ TEST_F(TerminalTest, DirectWritesKeepTheTerminalCursorAndRendition) {
     EXPECT_TRUE(screen.cell(1, 6).reverse);
 }
 
-TEST_F(TerminalTest, CursorIsShownAtTheWritePositionBeforeAKeyIsAwaited) {
+TEST_F(TerminalTest, CursorIsShownAtTheTextsCursorBeforeAKeyIsAwaited) {
     place_cursor(12, 40);
-    set_write_position(12, 10);
+    cursor_column = 10;
+    // Where the last write ended does not matter.
+    set_write_position(1, 70);
     term_put_byte(7);
     show_cursor_and_flush();
     EXPECT_EQ(fake.take_output(), "\x07\x1b[30D");
     EXPECT_EQ(term_out_count, 0);
     show_cursor_and_flush();
     EXPECT_EQ(fake.take_output(), "");
+}
+
+TEST_F(TerminalTest, APromptHoldsTheCursorAtItsWritePosition) {
+    place_cursor(12, 1);
+    cursor_column = 5;
+    {
+        PromptHoldsCursor prompt;
+        set_write_position(24, 14);
+        show_cursor_and_flush();
+        EXPECT_EQ(fake.take_output(), "\x1b[24;14H");
+        {
+            PromptHoldsCursor inner;   // prompts may nest
+        }
+        set_write_position(24, 15);
+        show_cursor_and_flush();
+        EXPECT_EQ(fake.take_output(), "\x1b[1C");
+    }
+    // Closed: back at the text's cursor.
+    show_cursor_and_flush();
+    EXPECT_EQ(fake.take_output(), "\x1b[12;5H");
+    EXPECT_EQ(prompts_open, 0);
 }
 
 TEST_F(TerminalTest, SavedWriteStateComesBack) {

@@ -131,7 +131,7 @@ TEST_F(WindowTest, ShortBufferSitsOnTheCursorRowWithTheRestBlank) {
     EXPECT_EQ(screen.row(11), "two");
     EXPECT_EQ(screen.row(12), "three");
     EXPECT_EQ(screen.row(13), "");
-    EXPECT_EQ(write_column, 3);
+    EXPECT_EQ(cursor_column, 3);
 }
 
 TEST_F(WindowTest, PartialRedrawsTouchOnlyTheirLines) {
@@ -238,7 +238,7 @@ TEST_F(WindowTest, MoveOfNineteenLinesScrollsAndTwentyRedraws) {
     EXPECT_EQ(count_of(out, "\x1b" "D"), 19);
     EXPECT_EQ(cursor, line_start(t, 20) + 3);
     EXPECT_EQ(cursor_line, 20);
-    EXPECT_EQ(write_column, 4);
+    EXPECT_EQ(cursor_column, 4);
     for (int r = 3; r <= 22; ++r) EXPECT_EQ(screen.row(r), numbered(r + 8)) << screen.dump();
 
     move_forward_to(line_start(t, 40), 40);
@@ -251,7 +251,7 @@ TEST_F(WindowTest, MoveOfNineteenLinesScrollsAndTwentyRedraws) {
     out = sent();
     screen.feed(out);
     EXPECT_EQ(count_of(out, "\x1bM"), 19);
-    EXPECT_EQ(write_column, 6);
+    EXPECT_EQ(cursor_column, 6);
     for (int r = 3; r <= 22; ++r) EXPECT_EQ(screen.row(r), numbered(r + 9)) << screen.dump();
 
     move_back_to(1, 1);
@@ -260,7 +260,7 @@ TEST_F(WindowTest, MoveOfNineteenLinesScrollsAndTwentyRedraws) {
     EXPECT_EQ(count_of(out, "\x1bM"), 0);
     EXPECT_EQ(screen.row(12), numbered(1));
     EXPECT_EQ(screen.row(11), "");
-    EXPECT_EQ(write_column, 1);
+    EXPECT_EQ(cursor_column, 1);
 }
 
 TEST_F(WindowTest, MovesInTheUpperWindowScrollOnlyItsRows) {
@@ -283,7 +283,7 @@ TEST_F(WindowTest, MoveWithinALineKeepsTheColumnAndRedrawsTheSelection) {
     const std::string t = "\tabcdef\nsecond";
     set_text(t);
     move_forward_to(4, 1);
-    EXPECT_EQ(write_column, 11);
+    EXPECT_EQ(cursor_column, 11);
     EXPECT_EQ(cursor, 4);
 
     tracked_positions[current_main][0] = 4;
@@ -291,14 +291,14 @@ TEST_F(WindowTest, MoveWithinALineKeepsTheColumnAndRedrawsTheSelection) {
     show();
     move_forward_to(7, 1);
     show();
-    EXPECT_EQ(write_column, 14);
+    EXPECT_EQ(cursor_column, 14);
     EXPECT_TRUE(screen.cell(12, 11).reverse);
     EXPECT_TRUE(screen.cell(12, 13).reverse);
     EXPECT_FALSE(screen.cell(12, 14).reverse);
 
     move_back_to(2, 1);
     show();
-    EXPECT_EQ(write_column, 9);
+    EXPECT_EQ(cursor_column, 9);
     EXPECT_TRUE(screen.cell(12, 9).reverse);
     EXPECT_TRUE(screen.cell(12, 10).reverse);
     EXPECT_FALSE(screen.cell(12, 11).reverse);
@@ -398,7 +398,7 @@ TEST_F(WindowTest, LowerWindowShowsTheOtherBufferAroundItsOwnCursor) {
     EXPECT_EQ(cursor, 3);
     EXPECT_EQ(cursor_line, 1);
     EXPECT_EQ(write_row, 8);
-    EXPECT_EQ(write_column, 3);
+    EXPECT_EQ(cursor_column, 3);
     EXPECT_EQ(cursor_row, 8);
     EXPECT_EQ(window_top, -5);
     EXPECT_EQ(window_bottom, 5);

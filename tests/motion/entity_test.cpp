@@ -237,7 +237,7 @@ protected:
         set_text(m.text);
         cursor = m.cursor;
         cursor_line = line_at(m.text, m.cursor);
-        write_column = column_at(m.text, m.cursor);
+        cursor_column = column_at(m.text, m.cursor);
         if (tracked_index >= 0) tracked_positions[current_main][tracked_index] = m.tracked;
         error_flag = 0;
         failure_flag = 0;
@@ -498,22 +498,22 @@ TEST_F(EntityTest, VerticalStepsKeepTheirGoalColumn) {
     set_text(t);
     cursor = 30;
     cursor_line = 1;
-    write_column = 30;
+    cursor_column = 30;
     auto step = [&] {
         call(ent_V, 1, 1);
         ASSERT_EQ(error_flag, 0);
         // What the move does with the range.
         cursor = entity_range.end;
         cursor_line = entity_range.end_line;
-        write_column = column_at(t, cursor);
+        cursor_column = column_at(t, cursor);
     };
     step();
     EXPECT_EQ(cursor, 52) << "at the line feed of the short line";
-    EXPECT_EQ(write_column, 11);
+    EXPECT_EQ(cursor_column, 11);
     EXPECT_EQ(last_vertical_column, 11);
     step();
     EXPECT_EQ(cursor_line, 3);
-    EXPECT_EQ(write_column, 30);
+    EXPECT_EQ(cursor_column, 30);
     EXPECT_EQ(cursor, 53 + 29);
 
     // Back up by one line, then the cursor moved to column 5 by something else.
@@ -522,7 +522,7 @@ TEST_F(EntityTest, VerticalStepsKeepTheirGoalColumn) {
     cursor_line = entity_range.start_line;
     EXPECT_EQ(cursor, 52);
     cursor = 46;
-    write_column = 5;
+    cursor_column = 5;
     call(ent_V, 1, 1);
     EXPECT_EQ(goal_column, 5);
     EXPECT_EQ(entity_range.end, 53 + 4);

@@ -62,7 +62,7 @@ void EditorTest::set_text(const std::string& text) {
     seek(*current_buffer, 1);
     cursor = 1;
     cursor_line = 1;
-    write_column = 1;
+    cursor_column = 1;
 }
 
 std::string EditorTest::text_of(TextBuffer& b) {
