@@ -7,6 +7,7 @@
 #include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
+#include "display/window.h"
 #include "edit/typing.h"
 #include "files/journal.h"
 #include "keys/keytable.h"

@@ -5,6 +5,7 @@
 #include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
+#include "display/window.h"
 #include "files/journal.h"
 #include "files/loadsave.h"
 #include "keys/keyboard.h"

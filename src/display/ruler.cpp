@@ -14,6 +14,7 @@
 #include "control/control.h"
 #include "display/status.h"
 #include "display/terminal.h"
+#include "display/window.h"
 #include "keys/keyboard.h"
 
 namespace {

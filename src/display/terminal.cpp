@@ -1,6 +1,4 @@
 #include "display/terminal.h"
-#include "control/buffers.h"
-#include "display/window.h"
 #include "platform/platform.h"
 
 char term_out[TERM_OUT_SIZE + 1]{};
@@ -274,9 +272,7 @@ void erase_row_end() {
 
 int16_t prompts_open = 0;
 
-void show_cursor_and_flush() {
-    const int16_t row = prompts_open > 0 ? write_row : cursor_row;
-    const Column column = prompts_open > 0 ? write_column : static_cast<Column>(cursor_column);
+void term_show_cursor_at(int16_t row, Column column) {
     if (row != term_row || column != term_column) term_move_cursor(row, column);
     term_flush();
 }

@@ -68,10 +68,10 @@ void put_screen_char(int c);
 void put_screen_string(const char* s);
 void erase_row_end();
 
-// Before a keyboard read: the terminal's cursor to the editor's cursor, and
-// everything pending out.  The editor's cursor is the text's (cursor_row,
-// cursor_column) unless a prompt holds it.
-void show_cursor_and_flush();
+// Before a keyboard read: the terminal's cursor to row and column, and
+// everything pending out.  show_cursor_and_flush (display/window.h) says
+// where the editor's cursor is.
+void term_show_cursor_at(int16_t row, Column column);
 
 // Held while a prompt, the ruler editor or the help reads keys on a row of
 // its own: the terminal's cursor then waits at the write position, where the

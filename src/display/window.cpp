@@ -423,3 +423,8 @@ void reset_window_state() {
     windows_shown = 1;
     other_window = -1;
 }
+
+void show_cursor_and_flush() {
+    if (prompts_open > 0) term_show_cursor_at(write_row, write_column);
+    else term_show_cursor_at(cursor_row, cursor_column);
+}

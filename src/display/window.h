@@ -41,3 +41,8 @@ void cmd_WD();
 void cmd_WC();
 
 void reset_window_state();
+
+// Before a keyboard read: the terminal's cursor to the editor's cursor, and
+// everything pending out.  The editor's cursor is the text's (cursor_row,
+// cursor_column) unless a prompt holds it at the write position.
+void show_cursor_and_flush();

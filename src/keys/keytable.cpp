@@ -10,6 +10,7 @@
 #include "display/layout.h"
 #include "display/status.h"
 #include "display/terminal.h"
+#include "display/window.h"
 #include "files/loadsave.h"
 #include "store/chars.h"
 #include "store/text.h"

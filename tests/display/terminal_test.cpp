@@ -4,6 +4,7 @@
 #include <string>
 #include "control/buffers.h"
 #include "display/terminal.h"
+#include "display/window.h"
 #include "support/editor_fixture.h"
 #include "support/screen.h"
 
