@@ -89,9 +89,11 @@ struct Extra {
     off_t temp_keys_at = 0;   // where the keys still to replay start in it
     uint64_t temp_hash = 0, temp_size = 0;
     // After a save: the state once the saving command has ended is still
-    // to be written, PAD's text only when it changed since.
+    // to be written, PAD's text and slot tables only when they changed
+    // since the save wrote them.
     bool state_pending = false;
-    int32_t pad_length = 0;
+    uint64_t pad_changes = 0;
+    std::string slot_tables;
 };
 Extra extras[4];
 
@@ -785,7 +787,9 @@ void journal_save_commit() {
         seek_replay(x, x.temp_keys_at);
     } else {
         x.state_pending = true;
-        x.pad_length = pad().length;
+        x.pad_changes = pad().changes;
+        x.slot_tables.clear();
+        put_slot_tables(x.slot_tables);
     }
     save_phase("journal-committed");
 }
@@ -816,11 +820,15 @@ void journal_key_boundary() {
         JournalState& ji = journals[i];
         if (&ji != j || ji.journal_fd < 0 || x.broken || x.held_len > 0 || ji.replay_count != 0) continue;
         // The command that saved has ended: the state it left is the one
-        // the next keys act in.  PAD's text is written again only when it
-        // may have changed since the save wrote it.
+        // the next keys act in.  PAD is written again only when its text
+        // or its slots changed since the save wrote them (a search string
+        // of the same length changes neither PAD's length nor a slot).
         struct stat st;
         if (::fstat(ji.journal_fd, &st) != 0) continue;
-        if (!write_state_record(ji.journal_fd, pad().length != x.pad_length)) {
+        std::string tables;
+        put_slot_tables(tables);
+        const bool pad_changed = pad().changes != x.pad_changes || tables != x.slot_tables;
+        if (!write_state_record(ji.journal_fd, pad_changed)) {
             // A record cut short would be read as garbage: take it back.
             if (::ftruncate(ji.journal_fd, st.st_size) != 0) x.broken = true;
             write_failed_now(x);

@@ -151,6 +151,7 @@ void clear_buffer(TextBuffer& b) {
     if (first || b.work_files[0].stream) discard_file(b.work_files[0]);
     if (second || b.work_files[1].stream) discard_file(b.work_files[1]);
     reset_buffer(b);
+    ++b.changes;
 }
 
 void drop_front_page(TextBuffer& b) {

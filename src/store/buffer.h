@@ -32,6 +32,9 @@ struct TextBuffer {
     int16_t output_created = 0;
     int16_t files_swapped = 0;
     int16_t writing_pass = 0;
+    // Counts the changes of the text (never reset), so that a caller can
+    // tell whether the text changed since it last looked.
+    uint64_t changes = 0;
     WorkFile work_files[2];
     unsigned char window[WINDOW_SIZE];
 };

@@ -6,6 +6,7 @@
 namespace {
 
 void prepare_change(TextBuffer& b) {
+    ++b.changes;
     if (!b.writing_pass) begin_writing_pass(b);
 }
 

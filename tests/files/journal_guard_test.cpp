@@ -21,6 +21,7 @@
 #include "files/journal.h"
 #include "files/loadsave.h"
 #include "keys/keyboard.h"
+#include "store/pad.h"
 #include "support/editor_fixture.h"
 #include "support/journal_files.h"
 #include "support/screen.h"
@@ -231,6 +232,23 @@ TEST_F(JournalGuardTest, SaveUnderAnotherNameLeavesTheJournalGoingOn) {
     EXPECT_EQ(journal_records(read_file("story.JOU"), 'S'), 1);
     EXPECT_EQ(read_file("story.JOU").substr(0, journal_for("story.txt", "").size()), journal_for("story.txt", ""))
         << "the restarted journal is typed for the saved text";
+}
+
+// The rest of the saving key's string can change PAD without changing its
+// length (a new search string as long as the old): the state the next keys
+// act in must still carry it.
+TEST_F(JournalGuardTest, StateAfterTheSavingKeyCarriesPadChangedInPlace) {
+    write_file("story.txt", "text\r\n");
+    start_on("story.txt");
+    store_string_in_slot(text_slots[SLOT_SEARCH], "tex");
+    run(":FS//");
+    const int32_t pad_length = pad().length;
+    store_string_in_slot(text_slots[SLOT_SEARCH], "xyz");
+    ASSERT_EQ(pad().length, pad_length);
+    journal_key_boundary();
+    const std::string journal = read_file("story.JOU");
+    EXPECT_EQ(journal_records(journal, 'S'), 2);
+    EXPECT_NE(journal.find("xyz"), std::string::npos) << "the search string set after the save is lost";
 }
 
 TEST_F(JournalGuardTest, FailedWritesAreReportedOnceAndMadeGoodLater) {
